@@ -1,0 +1,24 @@
+// The arithmetic of a play: values live in doubles, but every floating
+// result is rounded to single precision, and conversions to int truncate
+// toward zero (saturating, so no value can make them undefined).
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Rounds a floating result to single precision (round to nearest).
+inline double f32(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+inline double add32(double a, double b) { return f32(a + b); }
+inline double sub32(double a, double b) { return f32(a - b); }
+inline double mul32(double a, double b) { return f32(a * b); }
+inline double div32(double a, double b) { return f32(a / b); }
+inline double sqrt32(double a) { return f32(std::sqrt(a)); }
+
+// Truncation toward zero; NaN gives 0, out-of-range values saturate.
+inline int32_t truncInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}

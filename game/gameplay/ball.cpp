@@ -1,0 +1,2 @@
+#include "game/gameplay/play_field.h"
+void PlayField::stepActive() {}  // stub

@@ -1,0 +1,62 @@
+// The objects on the field: the abstract GameObject and the Target.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int KIND_ITEM = 10;
+
+class GameObject {
+ public:
+  // Construction inserts the object into the ObjectRegistry.
+  GameObject();
+  virtual ~GameObject();
+  virtual void drawBody() = 0;
+  virtual void drawOverlay(int textMode) = 0;
+  virtual void init(int x, int y, int kind) = 0;
+  virtual void update() = 0;
+  virtual int getX() = 0;
+  virtual int getY() = 0;
+  virtual void setVelX(double v) = 0;
+  virtual double getVelX() = 0;
+  virtual void setVelY(double v) = 0;
+  virtual double getVelY() = 0;
+  virtual void setVelocity(double vx, double vy) = 0;
+  virtual void explode(int points, int chain) = 0;
+  virtual bool isDying() = 0;
+  virtual bool isTarget() { return false; }
+};
+
+class Target : public GameObject {
+ public:
+  // Targets live in a fixed pool and take its lowest free slot, so their
+  // addresses (the registry order) are the same in every run.
+  static constexpr size_t kPoolSize = 4096;
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+  // False when the pool has no free slot; creators check before constructing.
+  static bool poolHasRoom();
+
+  void drawBody() override;
+  void drawOverlay(int textMode) override;
+  void init(int x, int y, int kind) override;
+  void update() override;
+  int getX() override;
+  int getY() override;
+  void setVelX(double v) override;
+  double getVelX() override;
+  void setVelY(double v) override;
+  double getVelY() override;
+  void setVelocity(double vx, double vy) override;
+  void explode(int points, int chain) override;
+  bool isDying() override;
+  bool isTarget() override { return true; }
+
+  int32_t cooldown = 0;
+  int32_t kind = 0;
+  int32_t appearTimer = 0;
+  int32_t heat = 0;
+  double x = 0.0, y = 0.0;
+  double velX = 0.0, velY = 0.0;
+  int32_t popupPoints = 0, popupChain = 0;
+  int32_t dyingFrame = 0;
+};

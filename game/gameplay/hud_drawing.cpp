@@ -1,0 +1,2 @@
+#include "game/shell/game.h"
+void Game::drawHud() {}  // stub

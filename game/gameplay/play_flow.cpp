@@ -1,0 +1,3 @@
+#include "game/shell/game.h"
+void Game::startNewPlay() {}  // stub
+void Game::updatePlay() {}

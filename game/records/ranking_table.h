@@ -1,0 +1,41 @@
+// The ten best results: the 528-byte record of ranking.dat and its checksum.
+// Compiled into both the game and the tool.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr size_t kRankingFileSize = 528;
+constexpr int kRankingSlots = 20;
+constexpr int kRankingRows = 10;
+
+// " YY/MM/DD" of the current local date, 9 characters and a zero.
+void formatDateText(char out[10]);
+
+class RankingTable {
+ public:
+  RankingTable();
+  void load();
+  // Position 0-9, or -1 when the result does not enter.
+  int insertResult(uint32_t scoreHigh, uint32_t scoreLow, int32_t chain, int32_t bestFeverChain);
+  int32_t computeChecksum() const;
+  void resetToDefaults();
+
+  // Reads the record as far as the bytes go (a short file fills the start).
+  void readBytes(const uint8_t* data, size_t size);
+  // The 528 bytes of the file, little-endian, field by field.
+  std::vector<uint8_t> toBytes() const;
+  // The date of a slot as text, never read past its 10 bytes.
+  std::string dateText(int slot) const;
+
+  char date[kRankingSlots][10];
+  uint32_t scoreLow[kRankingSlots];
+  int32_t checksum;
+  uint32_t scoreHigh[kRankingSlots];
+  int32_t chain[kRankingSlots];
+  int32_t bestFeverChain[kRankingSlots];
+  int32_t reserved;
+};
+
+extern const char* const kRankingFileName;  // "ranking.dat"

@@ -1,0 +1,2 @@
+#include "game/scenes/ranking_screen.h"
+void drawRankingTable(int) {}  // stub

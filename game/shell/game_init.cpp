@@ -1,0 +1,2 @@
+#include "game/shell/game.h"
+void Game::init() {}  // stub

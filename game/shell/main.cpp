@@ -1,0 +1,2 @@
+#include "game/shell/startup.h"
+int main() { return runGame(); }

@@ -1,0 +1,11 @@
+// Program entry of the game: configuration, name check, window, services,
+// message loop and shutdown.
+#pragma once
+
+extern int quitRequested;
+
+// Runs the whole program; returns the exit code of a normal end (0). Start-up
+// failures end the process through platform::exitProcess(-1).
+int runGame();
+// Window-procedure handling of one pumped event.
+void handleWindowEvent(int event);

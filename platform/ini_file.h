@@ -1,0 +1,25 @@
+// Private-profile (INI) reads and writes with the rules of the classic
+// Windows functions: sections and keys compare case-insensitively, a missing
+// file or key gives the default, a write keeps every other line.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Integer read: leading blanks skipped, optional sign, decimal digits up to
+// the first non-digit; no digits gives 0; a missing key gives the default.
+int readIniInt(const std::string& path, const std::string& section,
+               const std::string& key, int defaultValue);
+
+// String read, cut to bufferSize - 1 bytes as the classic call does. A value
+// surrounded by one pair of quotes loses them.
+std::string readIniString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& defaultValue,
+                          size_t bufferSize);
+
+// Writes key=value into section, creating file, section or key as needed and
+// keeping every other line. The file is replaced atomically. False on failure.
+bool writeIniString(const std::string& path, const std::string& section,
+                    const std::string& key, const std::string& value);
+
+}  // namespace platform

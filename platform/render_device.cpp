@@ -1,0 +1,1 @@
+#include "platform/render_device.h"

@@ -1,0 +1,28 @@
+// Starting programs and opening addresses, never through a shell.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Starts the program at path (no arguments), not waiting for it.
+  virtual bool startProgram(const std::string& path) = 0;
+  // Opens the address in the user's browser: xdg-open with it as one argument.
+  virtual bool openAddress(const std::string& address) = 0;
+};
+
+class HeadlessShell : public Shell {
+ public:
+  bool startProgram(const std::string& path) override;
+  bool openAddress(const std::string& address) override;
+  std::vector<std::string> startedPrograms;
+  std::vector<std::string> openedAddresses;
+};
+
+Shell& shell();
+HeadlessShell& headlessShell();
+
+}  // namespace platform

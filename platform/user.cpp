@@ -1,0 +1,4 @@
+#include "platform/user.h"
+namespace platform {
+std::string loginName() { return "player"; }  // stub
+}

@@ -1,0 +1,46 @@
+// The game window and its event pump.
+#pragma once
+#include <deque>
+#include <string>
+
+namespace platform {
+
+enum class WindowEvent { None, Destroy, Activate, Deactivate };
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  // Creates a non-resizable window whose client area is width x height
+  // (full screen: the whole display at that size). False on failure.
+  virtual bool create(const std::string& title, int width, int height, bool fullScreen) = 0;
+  // One event per call, without blocking; None when the queue is empty.
+  virtual WindowEvent poll() = 0;
+  virtual void showCursor(bool show) = 0;
+  virtual void stopTextInput() = 0;
+  // Opaque handle of the window, null before create.
+  virtual void* handle() = 0;
+  virtual bool isActive() = 0;
+};
+
+class HeadlessWindow : public Window {
+ public:
+  bool create(const std::string& title, int width, int height, bool fullScreen) override;
+  WindowEvent poll() override;
+  void showCursor(bool show) override;
+  void stopTextInput() override;
+  void* handle() override;
+  bool isActive() override;
+  bool created = false;
+  std::string title;
+  int width = 0, height = 0;
+  bool fullScreen = false;
+  bool cursorShown = true;
+  bool textInputStopped = false;
+  bool active = true;
+  std::deque<WindowEvent> events;  // what poll returns, front first
+};
+
+Window& window();
+HeadlessWindow& headlessWindow();
+
+}  // namespace platform
