@@ -3,4 +3,3 @@ Game::Game() {}
 Game::~Game() {}
 int Game::frame() { return 1; }  // stub
 void Game::setFade(int, int, int, int, int, int) {}
-void Game::fillScreen(uint32_t) {}

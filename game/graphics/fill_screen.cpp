@@ -1,0 +1,2 @@
+#include "game/shell/game.h"
+void Game::fillScreen(uint32_t) {}  // stub
