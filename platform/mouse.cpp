@@ -1,8 +1,7 @@
 #include "platform/mouse.h"
 
-#include <SDL.h>
-
 #include "platform/platform.h"
+#include "platform/sdl_internal.h"
 
 namespace platform {
 namespace {
@@ -13,7 +12,8 @@ constexpr int32_t kWheelNotch = 120;
 class SdlMouse : public Mouse {
  public:
   bool init(void*) override {
-    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return false;
+    // Set once: SDL gives the grab up and takes it back with the focus.
+    if (!sdlWindow() || SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return false;
     if (!watching_) {
       SDL_AddEventWatch(&SdlMouse::watchWheel, this);
       watching_ = true;
@@ -32,7 +32,8 @@ class SdlMouse : public Mouse {
     SDL_GetRelativeMouseState(&dx, &dy);
     int32_t wheel = wheel_;
     wheel_ = 0;
-    if (SDL_GetKeyboardFocus() == nullptr) {
+    SDL_Window* window = sdlWindow();
+    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) {
       away_ = true;
       return r;
     }
