@@ -22,8 +22,10 @@ cat > "$work/www/ranking/vx_ranking.conf" <<CONF
 DATABASE=$work/ranking.db
 SETTINGS=$work/ranking.ini
 CONF
-port=$(( 20000 + RANDOM % 20000 ))
-cat > "$work/lighttpd.conf" <<CONF
+# A free port: try a few random ones until lighttpd binds.
+for _ in $(seq 20); do
+  port=$(( 20000 + RANDOM % 20000 ))
+  cat > "$work/lighttpd.conf" <<CONF
 server.document-root = "$work/www"
 server.bind = "127.0.0.1"
 server.port = $port
@@ -33,7 +35,8 @@ server.modules = ("mod_cgi")
 server.max-worker = 1
 cgi.assign = (".cgi" => "")
 CONF
-lighttpd -f "$work/lighttpd.conf"
+  lighttpd -f "$work/lighttpd.conf" 2>/dev/null && break
+done
 for _ in $(seq 100); do curl -s "http://127.0.0.1:$port/" >/dev/null 2>&1 && break; sleep 0.05; done
 base="http://127.0.0.1:$port/ranking/vx_ranking.cgi"
 q() { "$server_dir/vx-ranking-query" "$work/ranking.ini" "$@"; }
@@ -70,7 +73,7 @@ valid_ok=$(grep -c '^valid 200$' "$work/results" || true)
 forged_refused=$(grep -c '^forged 400$' "$work/results" || true)
 echo "valid stored: $valid_ok/800, forged refused: $forged_refused/200"
 [ "$valid_ok" = 800 ] && [ "$forged_refused" = 200 ]
-rows="$(sqlite3 "$work/ranking.db" 'pragma integrity_check') $(sqlite3 "$work/ranking.db" "select count(*) from entries where name like 'p%'") $(sqlite3 "$work/ranking.db" "select count(*) from entries where name like 'f%'")"
+rows="$(sqlite3 "$work/ranking.db" 'pragma integrity_check') $(sqlite3 "$work/ranking.db" "select count(*) from entries where cast(name as text) like 'p%'") $(sqlite3 "$work/ranking.db" "select count(*) from entries where cast(name as text) like 'f%'")"
 echo "database: $rows"
 [ "$rows" = "ok 800 0" ]
 echo "ranking server end to end: ok"
