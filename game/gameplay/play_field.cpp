@@ -132,8 +132,3 @@ void PlayField::addScore(uint32_t points) {
   }
 }
 
-void PlayField::payBonus() {
-  const int64_t wide = static_cast<int64_t>(feverChain) * chain * 1000;
-  bonus = clampInt(wide);
-  addScore(payoutWord(wide));
-}

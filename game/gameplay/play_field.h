@@ -40,9 +40,6 @@ class PlayField {
   void stepHits();
   // True when the ball has left through an open wall and still flies outward.
   bool ballLost() const;
-  // Pays the bonus of the fever just ended: bonus = fever chain x chain x
-  // 1000, computed wide and capped by addScore. Called from the drawing.
-  void payBonus();
 
   int32_t cursorX = 320, cursorY = 240;
   int32_t fieldState = Countdown;

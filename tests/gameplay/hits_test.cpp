@@ -309,21 +309,4 @@ TEST_F(HitsTest, HugePayoutsAreCappedWhileThePopupShowsWhatAnIntHolds) {
   }
 }
 
-TEST_F(HitsTest, BonusPaysFeverChainTimesChainTimes1000) {
-  playField.feverChain = 12;
-  playField.chain = 80;
-  playField.scoreLow = 5;
-  playField.payBonus();
-  EXPECT_EQ(playField.bonus, 960000);
-  EXPECT_EQ(playField.scoreLow, 960005u);
-}
-
-TEST_F(HitsTest, AHugeBonusIsComputedWideAndCapped) {
-  playField.feverChain = 100000;
-  playField.chain = 100000;
-  playField.payBonus();
-  EXPECT_EQ(playField.bonus, INT_MAX);
-  EXPECT_EQ(playField.scoreLow, 100000000u);
-}
-
 }  // namespace

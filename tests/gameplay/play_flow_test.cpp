@@ -12,14 +12,6 @@ namespace {
 
 using PlayFlowTest = PlayTest;
 
-// Live-input cases need Input::query to report the mouse state.
-bool liveInputWorks() {
-  input->mouseState.lX = 5;
-  const bool works = input->query(MOUSE_DX) == 5;
-  input->mouseState.lX = 0;
-  return works;
-}
-
 void startPlay(int seed) {
   frameTimer->setSeed(seed);
   game.state = NewPlay;
@@ -137,7 +129,6 @@ TEST_F(PlayFlowTest, ReplayedInputMovesTheCursorBeforeTheClamp) {
 }
 
 TEST_F(PlayFlowTest, LiveInputIsRecordedRawUpToTheCapacity) {
-  if (!liveInputWorks()) GTEST_SKIP() << "Input::query does not report the mouse yet";
   input->mouseState.lX = -700;
   input->mouseState.lY = 3;
   input->mouseState.rgbButtons[0] = 0x80;
@@ -360,7 +351,6 @@ Summary runPlay(int seed, bool replay, int maxFrames) {
 }
 
 TEST_F(PlayFlowTest, TheSameSeedAndInputGiveTheSamePlayAndItsReplayToo) {
-  if (!liveInputWorks()) GTEST_SKIP() << "Input::query does not report the mouse yet";
   constexpr int kFrames = 30000;
   const Summary first = runPlay(4242, false, kFrames);
   const Summary second = runPlay(4242, false, kFrames);
