@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -267,6 +268,106 @@ TEST_F(PlayDrawing, TextDetailFollowsTheFrameRate) {
     game.drawField();
     EXPECT_EQ(playDrawState.textMode, c.mode);
     EXPECT_EQ(playDrawState.slowTextCounter, c.counterAfter);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Prepared play states whose whole picture is pinned by a checksum.
+struct Golden {
+  const char* name;
+  void (*prepare)();
+  uint64_t hash;
+};
+
+void activeBall(double x, double y) {
+  playField.opening = 0;
+  playField.fieldState = Active;
+  playField.mode = MODE_NORMAL;
+  playField.ballX = x;
+  playField.ballY = y;
+  playField.centreX = static_cast<int>(x) + 8;
+  playField.centreY = static_cast<int>(y) + 8;
+}
+
+const Golden kGoldens[] = {
+    {"start", [] {
+       game.hintTimer = 255;
+       playField.countdown = 47;
+       for (int i = 0; i < 6; ++i) make(60 + 90 * i, 80 + 50 * i, i, 20 * i, i * 13);
+     }, 0},
+    {"fever", [] {
+       activeBall(300, 200);
+       playField.mode = MODE_FEVER;
+       playField.feverEnding = 1;
+       game.stateFrame = 3;
+       playField.speed = 30;
+       for (int i = 0; i < kTrailLength; ++i) {
+         playField.trailX[i] = 308 - 9 * i;
+         playField.trailY[i] = 208 + 4 * i;
+         playField.trailMode[i] = i < 20 ? MODE_FEVER : MODE_NORMAL;
+       }
+       playField.feverChain = 27;
+       playField.popTimer = 6;
+       playField.gauge = 420;
+       playField.giantTimer = 150;
+       playField.cursorX = 420;
+       playField.cursorY = 300;
+       playField.cursorDistance = 400;
+       make(100, 300, 2, 300);
+       popup(820, 250000);
+       make(500, 80, KIND_ITEM, 262);
+       playField.scoreLow = 123456789;
+     }, 0},
+    {"warnings", [] {
+       activeBall(320, 240);
+       make(100, 100, 0, 300);
+       make(500, 100, 1, 301);
+       make(100, 350, 2, 302);
+       make(500, 350, 3, 303);
+       make(320, 240, 4, 290);  // on both middle lines: quadrant 0
+     }, 0},
+    {"bonus", [] {
+       activeBall(200, 300);
+       playField.feverChain = 12;
+       playField.chain = 80;
+       playField.bonusTimer = 200;
+       playField.walls[0] = 0;
+       playField.walls[2] = 0;
+     }, 0},
+    {"overfull time bar, level 7", [] {
+       activeBall(400, 100);
+       game.level = 7;
+       game.playTime = 7300;
+       playField.bigStock = 4;
+       playDrawState.scrollOffset = 90;
+     }, 0},
+};
+
+TEST_F(PlayDrawing, GoldenPictures) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  const char* dump = std::getenv("VX_DUMP_PICTURES");
+  for (const Golden& g : kGoldens) {
+    SCOPED_TRACE(g.name);
+    clearObjectRegistry();
+    playField = PlayField();
+    game.state = Playing;
+    game.level = 1;
+    game.playTime = 0;
+    game.stateFrame = 0;
+    game.hintTimer = 0;
+    playDrawState = PlayDrawState();
+    frameTimer->setSeed(99);
+    g.prepare();
+    game.drawPlay();
+    const uint64_t hash = ts::pictureHash();
+    std::string file = std::string(dump ? dump : ".") + "/" + g.name + ".png";
+    for (char& c : file)
+      if (c == ' ' || c == ',') c = '_';
+    if (dump || hash != g.hash) ts::writePicture(file);
+    EXPECT_EQ(hash, g.hash) << "picture written to " << file;
   }
 }
 
