@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "game/audio/music_player.h"
 #include "game/gameplay/game_object.h"
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_drawing.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
+#include "game/graphics/texture.h"
 #include "game/records/ranking_table.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
@@ -35,7 +38,13 @@ class PlayDrawing : public ::testing::Test {
     game.hintTimer = 0;
     rankingTable.resetToDefaults();
   }
-  void TearDown() override { clearObjectRegistry(); }
+  // The music is closed here, as the game's own shutdown does, before the
+  // platform's statics go away.
+  void TearDown() override {
+    musicPlayer.stop();
+    musicPlayer.close();
+    clearObjectRegistry();
+  }
 
   static Target* target(int x, int y, int kind, int heat, int appearTimer = 0) {
     Target* t = new Target;
@@ -147,7 +156,6 @@ TEST_F(PlayDrawing, RandomDrawOrder) {
   playField.cursorY = playField.centreY = 20;
   playField.opening = 0;
   make(500, 300, 0, 300);  // one glow draw
-  playField.feverChain = 5;
   playField.feverChain = 30;
   frameTimer->setSeed(77);
   FrameTimer expect(nullptr);
@@ -157,12 +165,20 @@ TEST_F(PlayDrawing, RandomDrawOrder) {
   const int g = 128 + expect.nextRandom() % 128;
   const int b = 128 + expect.nextRandom() % 128;
   game.drawPlay();
-  // The digits "30" at scale 2.5 from (20, 320): some texel shows the tint.
-  bool found = false;
-  for (int y = 320; y < 480 && !found; ++y)
-    for (int x = 20; x < 180 && !found; ++x)
-      found = (ts::pixel(x, y) & 0xFFFFFF) == (argb(0, r, g, b) & 0xFFFFFF);
-  EXPECT_TRUE(found) << "no digit pixel in the colour of draws 2 to 4";
+  std::vector<uint32_t> drawn;
+  for (int y = 320; y < 480; ++y)
+    for (int x = 20; x < 180; ++x) drawn.push_back(ts::pixel(x, y));
+  // The digits "30" at scale 2.5, drawn alone in the colour of draws 2 to 4.
+  graphics->clear(CLEAR_TARGET_AND_DEPTH, 0xFF000000);
+  graphics->beginScene();
+  const uint32_t tint = argb(0xFF, r, g, b);
+  graphics->drawImageEx(20, 320, 2.5f, 0.0f, region::feverDigit(3), fontTexture->texture, tint, false);
+  graphics->drawImageEx(100, 320, 2.5f, 0.0f, region::feverDigit(0), fontTexture->texture, tint, false);
+  graphics->endScene();
+  std::vector<uint32_t> expected;
+  for (int y = 320; y < 480; ++y)
+    for (int x = 20; x < 180; ++x) expected.push_back(ts::pixel(x, y));
+  EXPECT_TRUE(drawn == expected) << "the digits are not in the colour of draws 2 to 4";
 }
 
 TEST_F(PlayDrawing, BonusIsPaidOnceFromTheDrawing) {
@@ -297,7 +313,7 @@ const Golden kGoldens[] = {
        game.hintTimer = 255;
        playField.countdown = 47;
        for (int i = 0; i < 6; ++i) make(60 + 90 * i, 80 + 50 * i, i, 20 * i, i * 13);
-     }, 0},
+     }, 8640064712140550759ull},
     {"fever", [] {
        activeBall(300, 200);
        playField.mode = MODE_FEVER;
@@ -320,7 +336,7 @@ const Golden kGoldens[] = {
        popup(820, 250000);
        make(500, 80, KIND_ITEM, 262);
        playField.scoreLow = 123456789;
-     }, 0},
+     }, 10583171373904603948ull},
     {"warnings", [] {
        activeBall(320, 240);
        make(100, 100, 0, 300);
@@ -328,7 +344,7 @@ const Golden kGoldens[] = {
        make(100, 350, 2, 302);
        make(500, 350, 3, 303);
        make(320, 240, 4, 290);  // on both middle lines: quadrant 0
-     }, 0},
+     }, 11681647447701638823ull},
     {"bonus", [] {
        activeBall(200, 300);
        playField.feverChain = 12;
@@ -336,19 +352,26 @@ const Golden kGoldens[] = {
        playField.bonusTimer = 200;
        playField.walls[0] = 0;
        playField.walls[2] = 0;
-     }, 0},
+     }, 15443406590297178238ull},
     {"overfull time bar, level 7", [] {
        activeBall(400, 100);
        game.level = 7;
        game.playTime = 7300;
        playField.bigStock = 4;
        playDrawState.scrollOffset = 90;
-     }, 0},
+     }, 8087657380705529159ull},
 };
+
+// The sheets the pictures below were drawn from. Other sheets draw other
+// pictures: look at the dumps (VX_DUMP_PICTURES=folder) and pin them anew.
+constexpr uint64_t kSheets = 12417491389570390036ull;
 
 TEST_F(PlayDrawing, GoldenPictures) {
   if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
   const char* dump = std::getenv("VX_DUMP_PICTURES");
+  const uint64_t sheets = ts::sheetsHash();
+  if (sheets != kSheets && !dump)
+    GTEST_SKIP() << "pinned for other picture sheets (" << kSheets << "), these are " << sheets;
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE(g.name);
     clearObjectRegistry();
