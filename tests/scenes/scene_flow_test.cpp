@@ -213,6 +213,7 @@ TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
   playField.replaying = 1;
   game.state = Result;
   resultScene.step = ResultTimeUp;
+  game.hintTimer = 0;  // hints running would change the picture on their own
   const auto rankingBefore = rankingTable.toBytes();
   if (graphics->pixels()) {
     // The frame that ends the replay is drawn before the scene's first
