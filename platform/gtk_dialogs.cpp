@@ -16,7 +16,9 @@ constexpr const char* kToolCss =
     "* { font-family: \"IPAPGothic\"; font-size: 9pt; }\n"
     // Controls take the rectangles the dialog units give, not the theme's.
     ".vx-submit button { min-height: 0; min-width: 0; padding: 0 2px; }\n"
-    ".vx-submit entry { min-height: 0; padding: 0 3px; }\n";
+    ".vx-submit entry { min-height: 0; padding: 0 3px; }\n"
+    // The default push button stands out, as Return presses it.
+    ".vx-submit button.default { border-color: #2a2a2a; }\n";
 
 // Dialog units: a quarter of the average Latin letter width across, an
 // eighth of the character height down.

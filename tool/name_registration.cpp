@@ -29,8 +29,11 @@ void dropPartialCharacter(std::string& text) {
 
 std::string configFilePath() { return platform::workingDirectory() + "/config.ini"; }
 
-std::string nameForDialog() {
+namespace {
+
+std::string shownName(bool placeholderIsNoName) {
   std::string name = platform::readIniString(configFilePath(), kSection, kKey, "", kNameBytes + 1);
+  if (placeholderIsNoName && name == kNoName) name.clear();
   if (name.empty()) {
     name = platform::loginName();
     if (name.size() > kNameBytes) name.resize(kNameBytes);
@@ -38,6 +41,12 @@ std::string nameForDialog() {
   dropPartialCharacter(name);
   return name;
 }
+
+}  // namespace
+
+std::string nameForDialog() { return shownName(false); }
+
+std::string nameForRegistration() { return shownName(true); }
 
 bool nameRegistered() {
   // The game reads NAME into 20 bytes with the placeholder as its default.

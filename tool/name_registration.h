@@ -11,6 +11,10 @@ std::string configFilePath();
 // character.
 std::string nameForDialog();
 
+// The same for the register-only form, where the placeholder "!NO_NAME!"
+// counts as no name: registering it would leave the game refusing to start.
+std::string nameForRegistration();
+
 // What the game checks before it starts: NAME is present and not the
 // placeholder "!NO_NAME!".
 bool nameRegistered();

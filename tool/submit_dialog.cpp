@@ -63,6 +63,6 @@ void runSubmitDialog(platform::ToolDialogs& dialog, const RankingTable& table, D
     dialog.show(kNoDialogText, kToolCaption, BoxButtons::Ok, false);
     platform::exitProcess(-1);
   }
-  dialog.setNameText(nameForDialog());
+  dialog.setNameText(form == DialogForm::RegisterOnly ? nameForRegistration() : nameForDialog());
   for (;;) submitDialogProc(dialog, table, form, dialog.waitEvent());
 }

@@ -9,7 +9,8 @@
 bool submitDialogProc(platform::ToolDialogs& dialog, const RankingTable& table,
                       platform::DialogForm form, platform::DialogEvent event);
 
-// Opens the dialog in the given form with nameForDialog() in its name box
+// Opens the dialog in the given form with nameForDialog() (nameForRegistration()
+// in the register-only form) in its name box
 // and handles its events until the tool ends; never returns.
 [[noreturn]] void runSubmitDialog(platform::ToolDialogs& dialog, const RankingTable& table,
                                   platform::DialogForm form);
