@@ -1,10 +1,10 @@
 // vx-datagen OUTDIR [CONTACT_SHEET.png]: writes the game's data/ folder, the
 // same bytes on every run, and optionally one PNG showing all pictures.
+#include "assets/contact_sheet.h"
 #include "assets/picture.h"
 #include "assets/sheets.h"
 #include "assets/sounds.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,36 +14,7 @@
 
 namespace {
 
-using datagen::Picture;
-
-struct Sheet {
-  std::string file;
-  Picture picture;
-};
-
-// Pictures laid out left to right over a grey checkerboard, so transparent
-// parts stay visible.
-Picture contactSheet(const std::vector<Sheet>& sheets) {
-  const int gap = 16;
-  int width = gap, height = 0;
-  for (const Sheet& s : sheets) {
-    width += s.picture.width() + gap;
-    height = std::max(height, s.picture.height());
-  }
-  height += 2 * gap;
-  Picture out(width, height, datagen::rgb(0.18f, 0.18f, 0.2f));
-  int x0 = gap;
-  for (const Sheet& s : sheets) {
-    for (int y = 0; y < s.picture.height(); ++y)
-      for (int x = 0; x < s.picture.width(); ++x) {
-        float check = ((x / 8 + y / 8) % 2) ? 0.42f : 0.32f;
-        out.at(x0 + x, gap + y) = datagen::rgb(check, check, check);
-        out.blend(x0 + x, gap + y, s.picture.at(x, y));
-      }
-    x0 += s.picture.width() + gap;
-  }
-  return out;
-}
+using datagen::Sheet;
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -84,7 +55,7 @@ int run(const std::string& outDir, const std::string& contactPath) {
       "[RANKING]\nHOST=localhost:8080\nP=7919\nQ=104729\nR=31\nS=1000003\nT=4099\n";
   if (!writeBytes(outDir + "/ranking.ini", ranking)) return fail(outDir + "/ranking.ini");
 
-  if (!contactPath.empty() && !datagen::writePng(contactSheet(sheets), contactPath)) return fail(contactPath);
+  if (!contactPath.empty() && !datagen::writePng(datagen::makeContactSheet(sheets), contactPath)) return fail(contactPath);
   return 0;
 }
 

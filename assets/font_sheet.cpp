@@ -80,8 +80,11 @@ Picture makeFontSheet() {
   Picture sheet(512, 512);
   FontFace font(monoBoldFonts());
 
+  // Monospaced glyphs are narrow for a square cell; widen them to the
+  // broad letters of arcade screens.
   const CellStyle large{16, 16, 13, false};
   font.setPixelSize(large.pixelSize);
+  font.setStretch(1.35f);
   for (int c = 0; c < 26; ++c) {
     drawCell(sheet, font, large, char('A' + c), 17 * c, 0);
     drawCell(sheet, font, large, char('a' + c), 17 * c, 17);
@@ -90,6 +93,7 @@ Picture makeFontSheet() {
 
   const CellStyle small{8, 9, 7, true};
   font.setPixelSize(small.pixelSize);
+  font.setStretch(1.2f);
   const std::string row2 = kRow2 + kRow2SmallExtra;
   for (int c = 0; c < 26; ++c) {
     drawCell(sheet, font, small, char('A' + c), 9 * c, 64);
@@ -97,7 +101,9 @@ Picture makeFontSheet() {
   }
   for (int c = 0; c < int(row2.size()); ++c) drawCell(sheet, font, small, row2[c], 9 * c, 64 + 18);
 
-  font.setPixelSize(50);
+  // Tall digits, like a scoreboard's.
+  font.setPixelSize(46);
+  font.setStretch(0.95f, 1.55f);
   for (int d = 0; d < 10; ++d) drawFeverDigit(sheet, font, char('0' + d), 32 * d, 256);
   return sheet;
 }

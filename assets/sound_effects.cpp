@@ -70,12 +70,13 @@ std::vector<float> render(float seconds, const std::function<float(float t)>& vo
   return out;
 }
 
-// Brings the peak to 0.85 of full scale and smooths both ends against clicks.
-std::vector<float> finish(std::vector<float> s) {
+// Brings the peak to `level` of full scale (at most 0.85, so nothing clips)
+// and smooths both ends against clicks.
+std::vector<float> finish(std::vector<float> s, float level) {
   float peak = 0.0f;
   for (float v : s) peak = std::max(peak, std::fabs(v));
   if (peak > 0.0f)
-    for (float& v : s) v *= 0.85f / peak;
+    for (float& v : s) v *= std::min(level, 0.85f) / peak;
   const size_t in = std::min<size_t>(s.size(), kSampleRate / 1000), out = std::min<size_t>(s.size(), kSampleRate / 100);
   for (size_t i = 0; i < in; ++i) s[i] *= float(i) / float(in);
   for (size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= float(i) / float(out);
@@ -93,7 +94,8 @@ std::vector<float> explosion(float seconds, float bright, float thumpHz, float d
     float boom = thump.next(glide(t, thumpHz, 32.0f, decay), Wave::Sine) * envelope(t, 0.002f, decay * 0.55f);
     float n = noise.next();
     float crackle = (std::fabs(n) > 0.985f ? n : 0.0f) * envelope(t, 0.01f, decay * 0.8f) * 2.0f;
-    return rumble + boom * 0.9f + crackleFilter.next(crackle, 4000.0f);
+    // Driven into a soft limit: dense and heavy instead of one sharp peak.
+    return std::tanh(1.8f * (rumble + boom * 0.9f + crackleFilter.next(crackle, 4000.0f)));
   });
 }
 
@@ -116,7 +118,10 @@ std::vector<float> arpeggio(const std::vector<float>& freqs, float step, float r
 
 std::vector<SoundEffect> makeSoundEffects() {
   std::vector<SoundEffect> fx;
-  auto add = [&fx](const char* name, std::vector<float> s) { fx.push_back({name, finish(std::move(s))}); };
+  // Plain tones sound louder than noise at the same peak: those get less.
+  auto add = [&fx](const char* name, std::vector<float> s, float level = 0.85f) {
+    fx.push_back({name, finish(std::move(s), level)});
+  };
 
   // The ball is let go: a quick rising whoosh.
   {
@@ -139,7 +144,7 @@ std::vector<SoundEffect> makeSoundEffects() {
     add("buble02", render(0.14f, [=](float t) mutable {
           float f = glide(t, 380.0f, 950.0f, 0.09f) * (1.0f + 0.04f * std::sin(kTwoPi * 45.0f * t));
           return o.next(f, Wave::Sine) * envelope(t, 0.004f, 0.045f);
-        }));
+        }), 0.7f);
   }
   // A target breaks: a crunch of noise over a falling buzz.
   {
@@ -153,8 +158,8 @@ std::vector<SoundEffect> makeSoundEffects() {
         }));
   }
   // Menu choices: a bright two-note confirm, a softer one for the ranking.
-  add("cursor27", arpeggio({987.8f, 1480.0f}, 0.07f, 0.06f, Wave::Square, 0.25f));
-  add("cursor28", arpeggio({659.3f, 880.0f}, 0.06f, 0.05f, Wave::Triangle));
+  add("cursor27", arpeggio({987.8f, 1480.0f}, 0.07f, 0.06f, Wave::Square, 0.25f), 0.6f);
+  add("cursor28", arpeggio({659.3f, 880.0f}, 0.06f, 0.05f, Wave::Triangle), 0.7f);
   // Time up: a long slide down with a wobble.
   {
     Osc o, o2;
@@ -162,7 +167,7 @@ std::vector<SoundEffect> makeSoundEffects() {
           float f = glide(t, 880.0f, 110.0f, 1.0f) * (1.0f + 0.03f * std::sin(kTwoPi * 7.0f * t));
           float s = o.next(f, Wave::Square, 0.5f) * 0.4f + o2.next(f * 0.5f, Wave::Triangle) * 0.5f;
           return s * (t < 0.9f ? 1.0f : std::max(0.0f, 1.0f - (t - 0.9f) / 0.2f));
-        }));
+        }), 0.55f);
   }
   // The field freezes: a glassy shimmer over a hiss.
   {
@@ -197,7 +202,7 @@ std::vector<SoundEffect> makeSoundEffects() {
     add("open39", render(0.16f, [=](float t) mutable {
           return (a.next(1320.0f, Wave::Sine) + 0.6f * b.next(2930.0f, Wave::Sine) * envelope(t, 0.001f, 0.02f)) *
                  envelope(t, 0.001f, 0.04f);
-        }));
+        }), 0.75f);
   }
   // The ball is lost: a sad falling warble.
   {
@@ -205,14 +210,14 @@ std::vector<SoundEffect> makeSoundEffects() {
     add("pyoro34", render(0.75f, [=](float t) mutable {
           float f = glide(t, 700.0f, 180.0f, 0.7f) * (1.0f + 0.06f * std::sin(kTwoPi * 11.0f * t));
           return o.next(f, Wave::Triangle) * envelope(t, 0.01f, 0.3f);
-        }));
+        }), 0.7f);
   }
   // An item is hit: a zap.
   {
     Osc o;
     add("shoot14", render(0.16f, [=](float t) mutable {
           return o.next(glide(t, 2000.0f, 280.0f, 0.12f), Wave::Square, 0.5f) * envelope(t, 0.001f, 0.05f);
-        }));
+        }), 0.6f);
   }
   // Fever starts: a rising warp with a sweeping phaser.
   {
@@ -222,7 +227,7 @@ std::vector<SoundEffect> makeSoundEffects() {
           float wob = 1.0f + 0.5f * lfo.next(6.0f + 10.0f * t, Wave::Sine);
           float s = a.next(f, Wave::Saw) * 0.5f + b.next(f * 1.007f * wob, Wave::Saw) * 0.4f;
           return s * (t < 0.8f ? std::min(1.0f, t / 0.05f) : std::max(0.0f, 1.0f - (t - 0.8f) / 0.2f));
-        }));
+        }), 0.55f);
   }
   // A level brings a giant: a bell with inharmonic partials.
   {
@@ -237,14 +242,14 @@ std::vector<SoundEffect> makeSoundEffects() {
         }));
   }
   // The ball turns giant: a power-up run up the major chord.
-  add("cursor34", arpeggio({523.3f, 659.3f, 784.0f, 1046.5f, 1318.5f}, 0.05f, 0.07f, Wave::Square, 0.35f));
+  add("cursor34", arpeggio({523.3f, 659.3f, 784.0f, 1046.5f, 1318.5f}, 0.05f, 0.07f, Wave::Square, 0.35f), 0.6f);
   // An item breaks: a cute chirp up and back down.
   {
     Osc o;
     add("pyoro57_a", render(0.22f, [=](float t) mutable {
           float f = t < 0.08f ? glide(t, 800.0f, 1700.0f, 0.08f) : glide(t - 0.08f, 1700.0f, 1100.0f, 0.1f);
           return o.next(f, Wave::Triangle) * envelope(t, 0.004f, 0.07f);
-        }));
+        }), 0.7f);
   }
   return fx;
 }
