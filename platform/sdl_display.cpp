@@ -2,14 +2,9 @@
 // back buffer through a streaming texture stretched onto the window.
 #include "platform/sdl_display.h"
 
-#include <SDL.h>
+#include "platform/sdl_internal.h"
 
 namespace platform {
-
-// Defined with the game window. Weak until the window module provides it, so
-// the graphics library links on its own (an absent window reads as none).
-[[gnu::weak]] SDL_Window* sdlWindow();
-
 namespace {
 
 bool isSixtyHz(int rate) { return rate >= 59 && rate <= 61; }
@@ -87,7 +82,7 @@ SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
 }  // namespace
 
 int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presenter) {
-  SDL_Window* window = sdlWindow ? sdlWindow() : nullptr;
+  SDL_Window* window = sdlWindow();
   if (!window) return 1;
   // Like an exclusive full-screen device, a full-screen window gives way
   // (minimises) when focus leaves it; a window stays where it is.

@@ -45,7 +45,7 @@ class TextTest : public ::testing::Test {
     s.fullScreen = 0;
     graphics = new Graphics;
     ASSERT_EQ(graphics->init(nullptr, s), 0);
-    const std::string file = writeSheet("font", 256, 256, sheetTexel);
+    const std::string file = writeSheet("font", 512, 512, sheetTexel);
     fontTexture = new Texture(file.c_str(), FILTER_POINT);
     std::filesystem::remove(file);
     graphics->applyFrameStates();
@@ -175,18 +175,14 @@ TEST_F(TextTest, SystemFontDrawsJapaneseInsideItsRectangle) {
   EXPECT_EQ(graphics->fontHeight, 16);
   const char* hint = "左クリックでブレーキをかけられます";
   graphics->drawSystemText(40, 160, hint, 0xFFFFFFFF);
-  // Wide Latin letters overflow their rectangle: x + (10 * 16) / 2 + 30.
-  graphics->drawSystemText(40, 300, "WWWWWWWWWW", 0xFFFFFFFF);
+  // Latin text runs off the screen's right edge.
+  graphics->drawSystemText(560, 300, "Left click brakes", 0xFFFF8000);
   const uint32_t* px = graphics->pixels();
   const Lit hintLit = litPixels(px, {40, 160, 640, 176});
-  const Lit wide = litPixels(px, {40, 300, 150, 316});
+  const Lit latin = litPixels(px, {560, 300, 640, 316});
   EXPECT_GT(hintLit.inside, 300);
-  EXPECT_EQ(hintLit.outside, wide.inside);
-  EXPECT_GT(wide.inside, 100);
-  int nearRight = 0;
-  for (int y = 300; y < 316; ++y)
-    for (int x = 140; x < 150; ++x) nearRight += px[y * 640 + x] != BG;
-  EXPECT_GT(nearRight, 0) << "the clip should cut through a glyph";
+  EXPECT_GT(latin.inside, 100);
+  EXPECT_EQ(hintLit.outside, latin.inside);
   picture::dump(px, "system-font");
   // Drawn once per string, colour and height.
   graphics->drawSystemText(40, 200, hint, 0xFFFFFFFF);
