@@ -41,8 +41,8 @@ class FontFace {
 
   const std::string& path() const { return path_; }
   void setPixelSize(int pixels);
-  // Widens (above 1) or narrows every glyph drawn from now on.
-  void setStretch(float horizontal);
+  // Widens or heightens (above 1) every glyph drawn from now on.
+  void setStretch(float horizontal, float vertical = 1.0f);
   // `crisp` hints fully for tiny sizes; otherwise light hinting.
   GlyphBox measure(char32_t ch, bool crisp = false);
   // Adds the glyph's coverage into `mask` with the pen at (penX, baseline).
