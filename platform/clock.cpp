@@ -1,9 +1,53 @@
 #include "platform/clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/platform.h"
+
 namespace platform {
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  uint32_t milliseconds() override {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);  // wraps at 2^32 like the classic tick count
+  }
+
+  void sleep(int ms) override {
+    if (ms <= 0) return;
+    timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    // A signal cuts the sleep short; carry on with what remains.
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+  }
+};
+
+}  // namespace
+
 uint32_t HeadlessClock::milliseconds() { return static_cast<uint32_t>(static_cast<int64_t>(now)); }
-void HeadlessClock::sleep(int ms) { if (ms > 0) { now += ms; totalSlept += ms; } ++sleepCalls; }
+void HeadlessClock::sleep(int ms) {
+  if (ms > 0) {
+    now += ms;
+    totalSlept += ms;
+  }
+  ++sleepCalls;
+}
 void HeadlessClock::advance(double ms) { now += ms; }
 void HeadlessClock::set(double ms) { now = ms; }
-HeadlessClock& headlessClock() { static HeadlessClock c; return c; }
-Clock& clock() { return headlessClock(); }  // stub
+
+HeadlessClock& headlessClock() {
+  static HeadlessClock c;
+  return c;
+}
+
+Clock& clock() {
+  if (isHeadless()) return headlessClock();
+  static SystemClock c;
+  return c;
+}
+
 }  // namespace platform

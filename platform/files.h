@@ -29,4 +29,11 @@ bool replaceFile(const std::string& path, const std::vector<uint8_t>& data);
 // Copies from to to through replaceFile.
 bool copyFile(const std::string& from, const std::string& to);
 
+// For tests: makes every later replaceFile fail at the given step, as a full
+// disk or a failing device would; Step::None ends the failures.
+namespace files_testing {
+enum class Step { None, Create, Write, Flush, Rename, FolderFlush };
+void failStep(Step step);
+}  // namespace files_testing
+
 }  // namespace platform

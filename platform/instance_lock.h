@@ -16,6 +16,10 @@ class InstanceLock {
   bool claim(const std::string& name);
   void release();
 
+  // The lock file used for name: in $XDG_RUNTIME_DIR, else the temporary
+  // folder, named after a hash of the name and the effective user id.
+  static std::string lockPath(const std::string& name);
+
  private:
   int fd_ = -1;
 };

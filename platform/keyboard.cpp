@@ -1,5 +1,49 @@
 #include "platform/keyboard.h"
+
+#include <atomic>
+
+#include "platform/platform.h"
+#include "platform/sdl_internal.h"
+
 namespace platform {
+namespace {
+
+constexpr SDL_Scancode scancodes[4] = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F1, SDL_SCANCODE_F2,
+                                       SDL_SCANCODE_F9};
+
+// "Pressed since the last query", set as key-down events enter SDL's queue,
+// so a press is seen even when the event itself is consumed elsewhere.
+std::atomic<bool> pressedMarks[4];
+
+int recordKeyDown(void*, SDL_Event* e) {
+  if (e->type != SDL_KEYDOWN) return 0;
+  for (int i = 0; i < 4; ++i)
+    if (e->key.keysym.scancode == scancodes[i]) pressedMarks[i] = true;
+  return 0;
+}
+
+class SdlKeyboard : public Keyboard {
+ public:
+  int query(Key key) override {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    watchKeys();
+    SDL_PumpEvents();
+    int i = static_cast<int>(key);
+    bool down = SDL_GetKeyboardState(nullptr)[scancodes[i]] != 0;
+    bool pressed = pressedMarks[i].exchange(false);
+    return (down || pressed) ? 1 : 0;
+  }
+};
+
+}  // namespace
+
+void watchKeys() {
+  static bool watching = false;
+  if (watching || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_AddEventWatch(recordKeyDown, nullptr);
+  watching = true;
+}
+
 int HeadlessKeyboard::query(Key k) {
   int i = static_cast<int>(k);
   ++queries[i];
@@ -8,9 +52,22 @@ int HeadlessKeyboard::query(Key k) {
   pressed[i] = false;
   return r;
 }
-void HeadlessKeyboard::press(Key k) { down[static_cast<int>(k)] = true; pressed[static_cast<int>(k)] = true; }
+void HeadlessKeyboard::press(Key k) {
+  down[static_cast<int>(k)] = true;
+  pressed[static_cast<int>(k)] = true;
+}
 void HeadlessKeyboard::release(Key k) { down[static_cast<int>(k)] = false; }
 void HeadlessKeyboard::tap(Key k) { pressed[static_cast<int>(k)] = true; }
-HeadlessKeyboard& headlessKeyboard() { static HeadlessKeyboard k; return k; }
-Keyboard& keyboard() { return headlessKeyboard(); }  // stub
+
+HeadlessKeyboard& headlessKeyboard() {
+  static HeadlessKeyboard k;
+  return k;
+}
+
+Keyboard& keyboard() {
+  if (isHeadless()) return headlessKeyboard();
+  static SdlKeyboard k;
+  return k;
+}
+
 }  // namespace platform

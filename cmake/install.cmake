@@ -1,0 +1,11 @@
+# cmake --install: the programs and data in lib/tomvela, a launcher in bin,
+# a desktop entry and an icon.
+include(GNUInstallDirs)
+set(VX_REL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tomvela)
+install(TARGETS vx vx-replay pelmora RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tomvela)
+install(DIRECTORY ${VX_GAME_DIR}/data DESTINATION ${CMAKE_INSTALL_LIBDIR}/tomvela
+        PATTERN ".stamp" EXCLUDE)
+configure_file(${CMAKE_SOURCE_DIR}/dist/tomvela.in ${CMAKE_BINARY_DIR}/tomvela @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/tomvela DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

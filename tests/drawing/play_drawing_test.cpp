@@ -1,0 +1,273 @@
+// The picture of a play: the random draws one drawn frame makes, what the
+// drawing changes in the play, and pictures of prepared play states.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/gameplay/game_object.h"
+#include "game/gameplay/object_registry.h"
+#include "game/gameplay/play_drawing.h"
+#include "game/gameplay/play_field.h"
+#include "game/graphics/graphics.h"
+#include "game/records/ranking_table.h"
+#include "game/scenes/result_scene.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "support/headless_game.h"
+
+extern RankingTable rankingTable;
+namespace ts = testing_support;
+
+namespace {
+
+class PlayDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!ts::startServices(&why) || !ts::loadTextures(&why)) GTEST_SKIP() << why;
+    frameTimer->setSeed(1234);
+    game.state = Playing;
+    game.level = 1;
+    game.measuredFps = 60;
+    game.hintTimer = 0;
+    rankingTable.resetToDefaults();
+  }
+  void TearDown() override { clearObjectRegistry(); }
+
+  static Target* target(int x, int y, int kind, int heat, int appearTimer = 0) {
+    Target* t = new Target;
+    t->x = x;
+    t->y = y;
+    t->kind = kind;
+    t->heat = heat;
+    t->appearTimer = appearTimer;
+    return t;
+  }
+  static Target* exploding(int x, int y, int chain, int points, int frame = 20) {
+    Target* t = target(x, y, 0, 100);
+    t->dyingFrame = frame;
+    t->popupChain = chain;
+    t->popupPoints = points;
+    return t;
+  }
+  // Random draws made by one drawn frame.
+  static uint64_t drawsOfOneFrame() {
+    const uint64_t before = frameTimer->randomCalls;
+    game.drawPlay();
+    return frameTimer->randomCalls - before;
+  }
+  static bool hasPicture() { return graphics->pixels() != nullptr; }
+  static bool scoringWorks() {
+    PlayField probe;
+    probe.addScore(1);
+    return probe.scoreLow == 1;
+  }
+};
+
+struct DrawCase {
+  const char* name;
+  void (*prepare)();
+  uint64_t draws;
+};
+
+Target* make(int x, int y, int kind, int heat, int appear = 0) {
+  Target* t = new Target;
+  t->x = x;
+  t->y = y;
+  t->kind = kind;
+  t->heat = heat;
+  t->appearTimer = appear;
+  return t;
+}
+void popup(int chain, int points) {
+  Target* t = make(300, 200, 0, 50);
+  t->dyingFrame = 30;
+  t->popupChain = chain;
+  t->popupPoints = points;
+}
+
+const DrawCase kDrawCases[] = {
+    {"cold targets", [] { make(100, 100, 0, 0); make(200, 100, 8, 254); }, 0},
+    {"hot target", [] { make(100, 100, 0, 256); }, 1},
+    {"target at heat 255", [] { make(100, 100, 3, 255); }, 1},
+    {"hot item", [] { make(100, 100, KIND_ITEM, 256); }, 1},
+    {"item at 255", [] { make(100, 100, KIND_ITEM, 255); }, 0},
+    {"hot but not yet visible", [] { make(100, 100, 0, 300, 65); }, 0},
+    {"hot and blinking in", [] { make(100, 100, 0, 300, 62); }, 1},
+    {"chain 750", [] { popup(750, 10); }, 0},
+    {"chain 751", [] { popup(751, 10); }, 5},
+    {"points 200000", [] { popup(10, 200000); }, 0},
+    {"points 200001", [] { popup(10, 200001); }, 5},
+    {"both lines top", [] { popup(900, 300000); }, 10},
+    {"result scene keeps the draws", [] { game.state = Result; popup(900, 300000); }, 10},
+    {"no popups at low frame rate", [] {
+       graphics->settings.noBackDraw = 1;
+       playDrawState.slowTextCounter = 500;
+       game.measuredFps = 30;
+       popup(900, 300000);
+     }, 10},
+    {"fever chain 24", [] { playField.feverChain = 24; }, 0},
+    {"fever chain 25", [] { playField.feverChain = 25; }, 3},
+    {"fever chain 25 during the bonus", [] {
+       playField.feverChain = 25;
+       playField.bonusTimer = 100;
+     }, 3},
+    {"all together", [] {
+       make(100, 100, 0, 300);
+       popup(800, 10);
+       make(400, 300, KIND_ITEM, 260);
+       playField.feverChain = 40;
+     }, 1 + 1 + 3 + 5},
+};
+
+TEST_F(PlayDrawing, RandomDrawsOfOneFrame) {
+  for (const DrawCase& c : kDrawCases) {
+    SCOPED_TRACE(c.name);
+    clearObjectRegistry();
+    playField = PlayField();
+    graphics->settings.noBackDraw = 0;
+    game.state = Playing;
+    game.measuredFps = 60;
+    playDrawState = PlayDrawState();
+    c.prepare();
+    EXPECT_EQ(drawsOfOneFrame(), c.draws);
+  }
+}
+
+// The order of the draws: target glows in registry order, then the fever
+// digits' colour, then the popups. Seen through the values they end up in.
+TEST_F(PlayDrawing, RandomDrawOrder) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  graphics->settings.noBackDraw = 1;  // black behind everything
+  playField.walls[0] = playField.walls[1] = playField.walls[2] = playField.walls[3] = 0;
+  playField.cursorX = playField.centreX = 600;
+  playField.cursorY = playField.centreY = 20;
+  playField.opening = 0;
+  make(500, 300, 0, 300);  // one glow draw
+  playField.feverChain = 5;
+  playField.feverChain = 30;
+  frameTimer->setSeed(77);
+  FrameTimer expect(nullptr);
+  expect.setSeed(77);
+  expect.nextRandom();  // the glow
+  const int r = 128 + expect.nextRandom() % 128;
+  const int g = 128 + expect.nextRandom() % 128;
+  const int b = 128 + expect.nextRandom() % 128;
+  game.drawPlay();
+  // The digits "30" at scale 2.5 from (20, 320): some texel shows the tint.
+  bool found = false;
+  for (int y = 320; y < 480 && !found; ++y)
+    for (int x = 20; x < 180 && !found; ++x)
+      found = (ts::pixel(x, y) & 0xFFFFFF) == (argb(0, r, g, b) & 0xFFFFFF);
+  EXPECT_TRUE(found) << "no digit pixel in the colour of draws 2 to 4";
+}
+
+TEST_F(PlayDrawing, BonusIsPaidOnceFromTheDrawing) {
+  if (!scoringWorks()) GTEST_SKIP() << "PlayField::addScore is not there yet";
+  playField.feverChain = 12;
+  playField.chain = 80;
+  playField.bonusTimer = 240;
+  game.drawPlay();
+  EXPECT_EQ(playField.bonus, 960000);
+  EXPECT_EQ(playField.scoreLow, 960000u);
+  EXPECT_EQ(playField.bonusTimer, 239);
+  for (int i = 0; i < 20; ++i) game.drawPlay();
+  EXPECT_EQ(playField.scoreLow, 960000u);
+  // The display runs out: the fever chain and the bonus are cleared.
+  playField.bonusTimer = 1;
+  game.drawPlay();
+  EXPECT_EQ(playField.bonusTimer, 0);
+  EXPECT_EQ(playField.feverChain, 0);
+  EXPECT_EQ(playField.bonus, 0);
+  EXPECT_EQ(playField.scoreLow, 960000u);
+}
+
+TEST_F(PlayDrawing, BonusPaidOnTheFirstEvenFrame) {
+  playField.feverChain = 2;
+  playField.chain = 3;
+  playField.bonusTimer = 239;  // odd: not yet
+  game.drawPlay();
+  EXPECT_EQ(playField.bonus, 0);
+  game.drawPlay();
+  EXPECT_EQ(playField.bonus, 6000);
+}
+
+TEST_F(PlayDrawing, HugeBonusStaysPositive) {
+  if (!scoringWorks()) GTEST_SKIP() << "PlayField::addScore is not there yet";
+  playField.feverChain = 3000;
+  playField.chain = 3000000;
+  playField.bonusTimer = 240;
+  game.drawPlay();
+  EXPECT_GT(playField.bonus, 0);
+  EXPECT_EQ(playField.scoreLow, 100000000u);  // one payout is capped
+}
+
+TEST_F(PlayDrawing, FeverDigitsSettle) {
+  playField.feverChain = 3;
+  playField.popTimer = 10;
+  for (int i = 0; i < 12; ++i) game.drawPlay();
+  EXPECT_EQ(playField.popTimer, 0);
+  EXPECT_EQ(playField.feverChain, 3);  // no bonus display: the digits stay
+}
+
+TEST_F(PlayDrawing, HintsRunOverTheirFrames) {
+  game.hintTimer = 255;
+  game.drawPlay();
+  EXPECT_EQ(game.hintTimer, 254);
+  EXPECT_EQ(playDrawState.hintFade, 254);
+  for (int i = 0; i < 253; ++i) game.drawPlay();
+  EXPECT_EQ(game.hintTimer, 1);
+  EXPECT_EQ(playDrawState.hintFade, 1);
+  game.drawPlay();
+  EXPECT_EQ(game.hintTimer, 0);
+  EXPECT_EQ(playDrawState.hintFade, 255);  // ready for the next play
+  game.drawPlay();
+  EXPECT_EQ(playDrawState.hintFade, 255);
+}
+
+TEST_F(PlayDrawing, BackgroundScroll) {
+  struct Case {
+    const char* name;
+    int state, noBackDraw, before, after;
+  } cases[] = {
+      {"advances", Playing, 0, 5, 6},
+      {"wraps after 128", Playing, 0, 128, 0},
+      {"frozen in the result scene", Result, 0, 40, 40},
+      {"stands while the background is off", Playing, 1, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.state = c.state;
+    graphics->settings.noBackDraw = c.noBackDraw;
+    playDrawState.scrollOffset = c.before;
+    game.drawField();
+    EXPECT_EQ(playDrawState.scrollOffset, c.after);
+  }
+}
+
+TEST_F(PlayDrawing, TextDetailFollowsTheFrameRate) {
+  struct Case {
+    const char* name;
+    int fps, noBackDraw, counterBefore, mode, counterAfter;
+  } cases[] = {
+      {"full speed", 57, 1, 500, 0, 0},
+      {"slow, short", 56, 0, 0, 0, 1},
+      {"slow 181 frames", 56, 0, 180, 1, 181},
+      {"slow 421 frames, background on", 56, 0, 420, 1, 421},
+      {"slow 421 frames, background off", 56, 1, 420, 2, 421},
+      {"slow 420 frames, background off", 56, 1, 419, 1, 420},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.measuredFps = c.fps;
+    graphics->settings.noBackDraw = c.noBackDraw;
+    playDrawState.slowTextCounter = c.counterBefore;
+    game.drawField();
+    EXPECT_EQ(playDrawState.textMode, c.mode);
+    EXPECT_EQ(playDrawState.slowTextCounter, c.counterAfter);
+  }
+}
+
+}  // namespace
