@@ -53,11 +53,14 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Makes the rename itself durable. Folders that cannot be opened for reading
+// or file systems that cannot flush folders at all are not a failure of the
+// write; only a failing flush is.
 bool flushFolder(const std::string& folder) {
   if (injectedFailure(Step::FolderFlush)) return false;
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
+  if (fd < 0) return true;
+  bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EBADF || errno == ENOTSUP;
   close(fd);
   return ok;
 }

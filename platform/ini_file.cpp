@@ -12,8 +12,9 @@ namespace {
 
 // One line of the file, kept exactly as read so a write can give it back.
 struct Line {
-  std::string text;  // without its line ending
+  std::string text;  // without its line ending (or a leading byte-order mark)
   std::string ending;
+  std::string mark;  // a UTF-8 byte-order mark before the first line, kept as found
 };
 
 std::vector<Line> splitLines(const std::vector<uint8_t>& bytes) {
@@ -36,6 +37,11 @@ std::vector<Line> splitLines(const std::vector<uint8_t>& bytes) {
       line.ending.insert(0, "\r");
     }
     lines.push_back(std::move(line));
+  }
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  if (!lines.empty() && lines.front().text.starts_with(bom)) {
+    lines.front().text.erase(0, bom.size());
+    lines.front().mark = bom;
   }
   return lines;
 }
@@ -185,14 +191,14 @@ bool writeIniString(const std::string& path, const std::string& section, const s
     std::string original(entryOf(lines[place.keyLine].text)->key);
     lines[place.keyLine].text = original + "=" + value;
   } else if (place.sectionLine >= 0) {
-    lines.insert(lines.begin() + place.lastEntryLine + 1, Line{entry, ending});
+    lines.insert(lines.begin() + place.lastEntryLine + 1, Line{entry, ending, ""});
   } else {
-    lines.push_back(Line{"[" + std::string(trim(section)) + "]", ending});
-    lines.push_back(Line{entry, ending});
+    lines.push_back(Line{"[" + std::string(trim(section)) + "]", ending, ""});
+    lines.push_back(Line{entry, ending, ""});
   }
 
   std::string out;
-  for (const Line& line : lines) out += line.text + line.ending;
+  for (const Line& line : lines) out += line.mark + line.text + line.ending;
   return replaceFile(path, out.data(), out.size());
 }
 

@@ -12,8 +12,6 @@ class SdlWindow : public Window {
  public:
   bool create(const std::string& title, int width, int height, bool fullScreen) override {
     if (gameWindow) return true;
-    // The game keeps its window when it loses focus, as a desktop window would.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!initSdlVideo()) return false;
     watchKeys();
     // SDL sizes are client sizes; full screen starts as a borderless window
@@ -72,7 +70,12 @@ class SdlWindow : public Window {
 SDL_Window* sdlWindow() { return gameWindow; }
 
 bool initSdlVideo() {
-  static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  static const bool started = [] {
+    // The game keeps its window when it loses focus, as a desktop window would,
+    // also after the display device has made it full screen.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }();
   return started;
 }
 

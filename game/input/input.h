@@ -28,6 +28,8 @@ class Input {
   uint8_t useMouse = 0;
   uint8_t windowActive = 1;
   MouseState mouseState;
+  // The mouse was taken by init and is given back by the destructor.
+  uint8_t mouseTaken = 0;
 };
 
 extern Input* input;

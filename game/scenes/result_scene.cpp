@@ -187,7 +187,10 @@ void Game::drawResult() {
   graphics->clear(CLEAR_TARGET_AND_DEPTH, 0xFF000000);
   graphics->beginScene();
   drawField();
-  switch (resultScene.step) {
+  // The frame that ends a replay is drawn before the scene has seen it: it
+  // shows the field alone, as the rest of a replay's result does.
+  const int step = playField.replaying && !resultEntered ? 0 : resultScene.step;
+  switch (step) {
     case ResultGameOver:
       drawText(270, 200, "GAME OVER", 0xFFFFFFFF);
       break;

@@ -103,6 +103,21 @@ TEST(Files, FoldersExistAfterMakeFolderWhetherNewOrNot) {
   EXPECT_FALSE(platform::makeFolder(dir / "no/such/parent"));
 }
 
+TEST(Files, RelativePathsWorkFromTheWorkingDirectory) {
+  TempFolder dir;
+  std::string before = platform::workingDirectory();
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  bool madeFolder = platform::makeFolder("replay");
+  bool wroteRanking = platform::replaceFile("ranking.dat", bytes("ranking"));
+  bool wroteReplay = platform::replaceFile("replay/vx_00.rpy", bytes("replay"));
+  bool copied = platform::copyFile("replay/vx_00.rpy", "replay/vx_01.rpy");
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  EXPECT_TRUE(madeFolder && wroteRanking && wroteReplay && copied);
+  EXPECT_EQ(dir.read("ranking.dat"), "ranking");
+  EXPECT_EQ(dir.read("replay/vx_01.rpy"), "replay");
+  EXPECT_EQ(dir.listing(), "ranking.dat replay ");
+}
+
 TEST(Files, WorkingDirectoryIsAbsoluteWithoutTrailingSlash) {
   TempFolder dir;
   std::string before = platform::workingDirectory();

@@ -45,6 +45,10 @@ TEST(IniFile, IntegerReadsFollowTheClassicRules) {
       {"[CONFIG]\nWidth 800\n", "CONFIG", "Width", 640},
       {"[CONFIG]\nWidth=800", "CONFIG", "Width", 800},
       {"[CONFIG]\nWidth==800\n", "CONFIG", "Width", 0},
+      {"[CONFIG]\nWidth=-4294967297\n", "CONFIG", "Width", -1},
+      {"[CONFIG]\nWidth=42A94967297\n", "CONFIG", "Width", 42},
+      {"[CONFIG]\nWidth=800 ; wide\n", "CONFIG", "Width", 800},
+      {"\xEF\xBB\xBF[CONFIG]\r\nWidth=800\r\n", "CONFIG", "Width", 800},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.file ? c.file : "(no file)");
@@ -107,6 +111,7 @@ TEST(IniFile, WriteChangesOnlyItsKeyAndKeepsEveryOtherLine) {
       {"[OTHER]\nx=1", "[OTHER]\nx=1\n[CONFIG]\nNAME=Hanako\n"},
       {"[CONFIG]\r\nWidth=800\r\n", "[CONFIG]\r\nWidth=800\r\nNAME=Hanako\r\n"},
       {"[CONFIG]\nNAME=a\nNAME=b\n", "[CONFIG]\nNAME=Hanako\nNAME=b\n"},
+      {"\xEF\xBB\xBF[CONFIG]\nNAME=Taro\n", "\xEF\xBB\xBF[CONFIG]\nNAME=Hanako\n"},
       {"garbage line\n[CONFIG]\nno equals here\n", "garbage line\n[CONFIG]\nno equals here\nNAME=Hanako\n"},
   };
   for (const WriteCase& c : cases) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <thread>
 
@@ -32,6 +34,36 @@ TEST(Shell, StartsTheProgramByPathWithoutArguments) {
                                   (dir / "args") + "\n");
   EXPECT_TRUE(platform::shell().startProgram(dir / "pelmora"));
   EXPECT_EQ(awaitFile(dir, "args"), "0\n");
+}
+
+// Ended children of this process that nobody has collected.
+int zombieChildren() {
+  int count = 0;
+  for (auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && state == 'Z' &&
+        parent == getpid())
+      ++count;
+  }
+  return count;
+}
+
+TEST(Shell, EndedProgramsAreCollectedSoNoZombiesPileUp) {
+  TempFolder dir;
+  for (int i = 0; i < 4; ++i) {
+    std::string done = "done" + std::to_string(i);
+    writeScript(dir, "tool", "touch " + (dir / done) + "\n");
+    ASSERT_TRUE(platform::shell().startProgram(dir / "tool"));
+    awaitFile(dir, done);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_LE(zombieChildren(), 1);  // only the last one may still wait for collection
 }
 
 TEST(Shell, MissingProgramIsAFailure) {

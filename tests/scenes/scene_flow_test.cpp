@@ -1,0 +1,345 @@
+// The front-end scenes driven frame by frame through Game::frame with the
+// headless platform: logo, title menu, ranking view, replay keys, result
+// scene, saving, and a whole session replayed with F1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/audio/music_player.h"
+#include "game/gameplay/object_registry.h"
+#include "game/gameplay/play_field.h"
+#include "game/graphics/graphics.h"
+#include "game/graphics/texture.h"
+#include "game/records/ranking_table.h"
+#include "game/scenes/result_scene.h"
+#include "game/scenes/title_scene.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
+#include "support/headless_game.h"
+
+extern RankingTable rankingTable;
+namespace ts = testing_support;
+namespace fs = std::filesystem;
+using platform::Key;
+
+namespace {
+
+constexpr uint8_t kLeft = platform::MouseLeft;
+constexpr uint8_t kRight = platform::MouseRight;
+
+// One frame at the paced rate, with the mouse as given.
+void frame(uint8_t buttons = 0, int dx = 0, int dy = 0) {
+  platform::headlessMouse().push(dx, dy, buttons);
+  platform::headlessClock().advance(1000.0 / 60.0);
+  game.frame();
+}
+
+// Frames until the condition holds; the count, or -1 after limit frames.
+template <class Done>
+int framesUntil(Done done, int limit, uint8_t buttons = 0) {
+  for (int n = 1; n <= limit; ++n) {
+    frame(buttons);
+    if (done()) return n;
+  }
+  return -1;
+}
+
+// A ranking file whose ten rows all hold score 0, so any scoring play is
+// first.
+void writeEmptyRanking() {
+  RankingTable table;
+  table.resetToDefaults();
+  for (int i = 0; i < kRankingSlots; ++i) table.scoreLow[i] = 0;
+  table.checksum = table.computeChecksum();
+  platform::replaceFile(kRankingFileName, table.toBytes());
+}
+
+std::vector<uint8_t> fileBytes(const char* path) {
+  auto bytes = platform::readFile(path);
+  return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+struct PlayEnd {
+  int step = 0;  // the result sub-state the play ended with
+  uint32_t scoreHigh = 0, scoreLow = 0;
+  int32_t chain = 0;
+  int frames = 0;
+};
+
+class SceneFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!ts::startServices(&why)) GTEST_SKIP() << why;
+    if (firstPlaceRanking) writeEmptyRanking();
+    try {
+      game.init();
+    } catch (const platform::ProcessExit& e) {
+      GTEST_SKIP() << "start-up failed with exit code " << e.code << " (game data built?)";
+    }
+    if (!fontTexture || !logoTexture) GTEST_SKIP() << "Game::init does not load the sheets yet";
+  }
+  // The music is closed here, as the game's own shutdown does, before the
+  // platform's statics go away.
+  void TearDown() override {
+    musicPlayer.stop();
+    musicPlayer.close();
+    clearObjectRegistry();
+  }
+
+  // Straight to the title (the logo has its own test), waiting for the menu.
+  void toMenu(uint8_t buttons = 0) {
+    game.state = Title;
+    ASSERT_GT(framesUntil([] { return titleScene.step == TitleMenu; }, 200, buttons), 0);
+  }
+
+  // A click in the menu, then the closing fade, up to the first play frame.
+  void startPlay() {
+    frame(0);
+    frame(kLeft);
+    ASSERT_EQ(titleScene.step, TitleFadeOut);
+    ASSERT_GT(framesUntil([] { return game.state == Playing; }, 200), 0);
+  }
+
+  // Swings the ball from one side of the field to the other until the play
+  // ends (a lost ball, an overheat or the time).
+  PlayEnd playToEnd() {
+    PlayEnd end;
+    for (int n = 0; n < 12000 && game.state == Playing; ++n) {
+      const int phase = n % 120;
+      frame(0, phase == 0 ? 700 : phase == 60 ? -700 : 0, phase == 30 ? 300 : phase == 90 ? -300 : 0);
+      ++end.frames;
+    }
+    end.step = resultScene.step;
+    end.scoreHigh = playField.scoreHigh;
+    end.scoreLow = playField.scoreLow;
+    end.chain = playField.chain;
+    return end;
+  }
+
+  // Result scene of a live play: the ending, GAME OVER, the click, the table,
+  // the click, the white fade, the title.
+  void resultToTitle() {
+    ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+    frame(0);
+    frame(kLeft);
+    ASSERT_GT(framesUntil([] { return resultScene.step == ResultRanking; }, 100), 0);
+    frame(0);
+    frame(kLeft);
+    ASSERT_EQ(resultScene.step, ResultLeave);
+    ASSERT_GT(framesUntil([] { return game.state == Title; }, 100), 0);
+  }
+
+  bool firstPlaceRanking = false;
+};
+
+TEST_F(SceneFlow, LogoReachesTheTitleAtFrame394) {
+  ASSERT_EQ(game.state, Logo);
+  EXPECT_EQ(framesUntil([] { return game.state != Logo; }, 1000), 394);
+  EXPECT_EQ(game.state, Title);
+  EXPECT_EQ(titleScene.step, TitleFadeIn);
+}
+
+TEST_F(SceneFlow, HeldLeftButtonStartsNothingUntilReleased) {
+  toMenu(kLeft);  // held from the start of the title
+  for (int i = 0; i < 30; ++i) frame(kLeft);
+  EXPECT_EQ(titleScene.step, TitleMenu);
+  frame(0);
+  EXPECT_EQ(titleScene.step, TitleMenu);
+  frame(kLeft);
+  EXPECT_EQ(titleScene.step, TitleFadeOut);
+  EXPECT_EQ(playField.replaying, 0);
+}
+
+TEST_F(SceneFlow, RankingViewIgnoresClicksUntilTheTableShows) {
+  toMenu();
+  frame(kRight);
+  ASSERT_EQ(titleScene.step, TitleRanking);
+  // Frame by frame: the buttons pressed and what must be seen after it.
+  struct Step {
+    int frames;
+    uint8_t buttons;
+    bool table;
+    int step;
+  } script[] = {
+      {1, 0, false, TitleRanking},        // first ranking frame: darkening starts
+      {10, kLeft, false, TitleRanking},   // clicks while it darkens do nothing
+      {10, 0, false, TitleRanking},
+      {1, kLeft, false, TitleRanking},
+      {44, 0, false, TitleRanking},       // 66 frames so far
+      {1, 0, true, TitleRanking},         // the 67th shows the table
+      {1, kLeft, false, TitleRanking},    // now a click closes it
+      {61, 0, false, TitleRanking},
+      {1, 0, false, TitleMenu},           // back 63 frames after the click
+  };
+  int n = 0;
+  for (const Step& s : script) {
+    for (int i = 0; i < s.frames; ++i) frame(s.buttons);
+    n += s.frames;
+    SCOPED_TRACE("after ranking frame " + std::to_string(n));
+    EXPECT_EQ(titleScene.showTable != 0, s.table);
+    EXPECT_EQ(titleScene.step, s.step);
+  }
+  // The right click's latch still holds the menu until the left is released.
+  frame(kLeft);
+  EXPECT_EQ(titleScene.step, TitleMenu);
+}
+
+TEST_F(SceneFlow, ReplayKeysNeedTheirFile) {
+  toMenu();
+  platform::headlessKeyboard().tap(Key::F1);
+  frame();
+  EXPECT_EQ(titleScene.step, TitleMenu);
+  // F2 with only the last play present does nothing either.
+  platform::replaceFile("replay/vx_00.rpy", std::vector<uint8_t>(kReplayFileSize, 0));
+  platform::headlessKeyboard().tap(Key::F2);
+  frame();
+  EXPECT_EQ(titleScene.step, TitleMenu);
+  platform::headlessKeyboard().tap(Key::F1);
+  frame();
+  EXPECT_EQ(titleScene.step, TitleFadeOut);
+  EXPECT_EQ(playField.replaying, 1);
+}
+
+TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
+  // The frozen field of an ended replay; the scene goes straight to its fade.
+  playField.replaying = 1;
+  game.state = Result;
+  resultScene.step = ResultTimeUp;
+  game.hintTimer = 0;  // hints running would change the picture on their own
+  const auto rankingBefore = rankingTable.toBytes();
+  if (graphics->pixels()) {
+    // The frame that ends the replay is drawn before the scene's first
+    // update: it must not show the message either.
+    auto picture = [] {
+      game.drawResult();
+      return std::vector<uint32_t>(graphics->pixels(), graphics->pixels() + 640 * 480);
+    };
+    const auto ending = picture();
+    resultScene.step = 0;
+    const auto fieldOnly = picture();
+    resultScene.step = ResultTimeUp;
+    EXPECT_TRUE(ending == fieldOnly) << "the replay's last frame shows a message";
+    playField.replaying = 0;
+    EXPECT_FALSE(picture() == fieldOnly) << "a live play's last frame shows \" TIME UP!\"";
+    playField.replaying = 1;
+  }
+  std::vector<int> steps;
+  for (int i = 0; i < 200 && game.state == Result; ++i) {
+    frame(i % 2 ? kLeft : 0);
+    steps.push_back(resultScene.step);
+  }
+  EXPECT_EQ(game.state, Title);
+  for (int s : steps) {
+    EXPECT_NE(s, ResultTimeUp);
+    EXPECT_NE(s, ResultGameOver);
+    EXPECT_NE(s, ResultRanking);
+  }
+  EXPECT_EQ(steps.size(), 64u);  // 63 frames of fade, then the hand-over
+  EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
+  EXPECT_EQ(rankingTable.toBytes(), rankingBefore);
+}
+
+class FirstPlace : public SceneFlow {
+ protected:
+  void SetUp() override {
+    firstPlaceRanking = true;
+    SceneFlow::SetUp();
+  }
+};
+
+TEST_F(FirstPlace, LivePlayWritesBothReplaysAndUnderlinesRowZero) {
+  toMenu();
+  startPlay();
+  const PlayEnd end = playToEnd();
+  ASSERT_EQ(game.state, Result);
+  ASSERT_GT(end.scoreLow + end.scoreHigh, 0u) << "the scripted play scored nothing";
+  ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+  frame(0);  // the first game-over frame saves
+  EXPECT_EQ(resultScene.newRow, 0) << "slow " << game.slowWarning << " fps " << game.measuredFps << " replaying " << int(playField.replaying) << " frames " << end.frames << " score " << end.scoreLow << " step " << end.step;
+  const auto last = fileBytes("replay/vx_00.rpy");
+  EXPECT_EQ(last.size(), kReplayFileSize);
+  EXPECT_EQ(fileBytes("replay/vx_01.rpy"), last);
+  EXPECT_TRUE(platform::fileExists(kRankingFileName));
+
+  frame(kLeft);
+  ASSERT_GT(framesUntil([] { return resultScene.step == ResultRanking; }, 100), 0);
+  for (int i = 0; i < 5; ++i) frame(kLeft);  // held: the latch keeps the table up
+  ASSERT_EQ(resultScene.step, ResultRanking);
+  if (!graphics->pixels()) GTEST_SKIP() << "the display device keeps no picture yet";
+  // The underline's three draws are the last ones of the frame.
+  const int32_t stateBefore = frameTimer->randomState;
+  const uint64_t callsBefore = frameTimer->randomCalls;
+  frame(kLeft);
+  FrameTimer replay(nullptr);
+  replay.randomState = stateBefore;
+  for (uint64_t i = 3; i < frameTimer->randomCalls - callsBefore; ++i) replay.nextRandom();
+  const uint32_t a = static_cast<uint32_t>(255 * replay.nextRandom()) & 0xFF;
+  const uint32_t b = static_cast<uint32_t>(255 * replay.nextRandom()) & 0xFF;
+  const uint32_t c = static_cast<uint32_t>(255 * replay.nextRandom()) & 0xFF;
+  EXPECT_EQ(ts::pixel(639, 156) & 0xFFFFFF, a << 16 | b << 8 | c);
+  EXPECT_NE(ts::pixel(639, 174) & 0xFFFFFF, a << 16 | b << 8 | c);
+}
+
+TEST_F(FirstPlace, NothingIsSavedAfterTheSlowWarning) {
+  toMenu();
+  // Seventeen seconds at 30 frames a second bring up the "!!" warning.
+  for (int i = 0; i < 17 * 30; ++i) {
+    platform::headlessMouse().push(0, 0, 0);
+    platform::headlessClock().advance(1000.0 / 30.0);
+    game.frame();
+  }
+  ASSERT_TRUE(game.slowWarning);
+  const auto rankingBefore = rankingTable.toBytes();
+  startPlay();
+  playToEnd();
+  ASSERT_EQ(game.state, Result);
+  ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+  frame(0);
+  EXPECT_EQ(resultScene.newRow, -1);
+  EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
+  EXPECT_FALSE(platform::fileExists("replay/vx_01.rpy"));
+  EXPECT_EQ(rankingTable.toBytes(), rankingBefore);
+}
+
+TEST_F(SceneFlow, LiveSessionThenF1ReplaysTheSamePlay) {
+  toMenu();
+  startPlay();
+  const int seed = game.playSeed;
+  const PlayEnd live = playToEnd();
+  ASSERT_EQ(game.state, Result);
+  resultToTitle();
+  ASSERT_TRUE(platform::fileExists("replay/vx_00.rpy"));
+  ASSERT_GT(framesUntil([] { return titleScene.step == TitleMenu; }, 200), 0);
+
+  platform::headlessKeyboard().tap(Key::F1);
+  frame();
+  ASSERT_EQ(titleScene.step, TitleFadeOut);
+  ASSERT_GT(framesUntil([] { return game.state == Playing; }, 200), 0);
+  EXPECT_EQ(game.playSeed, seed);
+  int frames = 0;
+  // Mouse input during a replay must change nothing.
+  while (game.state == Playing && frames < 20000) {
+    frame(frames % 7 == 0 ? kLeft : 0, 50, -30);
+    ++frames;
+  }
+  ASSERT_EQ(game.state, Result);
+  EXPECT_EQ(resultScene.step, live.step);
+  EXPECT_EQ(playField.scoreHigh, live.scoreHigh);
+  EXPECT_EQ(playField.scoreLow, live.scoreLow);
+  EXPECT_EQ(playField.chain, live.chain);
+  EXPECT_EQ(frames, live.frames);
+  // The replay's result goes straight back to the title, saving nothing.
+  const auto lastPlay = fileBytes("replay/vx_00.rpy");
+  ASSERT_GT(framesUntil([] { return game.state == Title; }, 100), 0);
+  EXPECT_EQ(fileBytes("replay/vx_00.rpy"), lastPlay);
+}
+
+}  // namespace
