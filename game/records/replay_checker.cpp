@@ -118,6 +118,7 @@ void stopServices() {
   delete frameTimer;
   frameTimer = nullptr;
   clearObjectRegistry();
+  musicPlayer.close();
 }
 
 std::filesystem::path executableFolder(const char* argv0) {

@@ -144,5 +144,8 @@ int runGame() {
 
   // Every object still on the field is deleted exactly once.
   clearObjectRegistry();
+  // The music library may be torn down before the game core at exit, so the
+  // music is freed now; the core's destructor then finds nothing open.
+  musicPlayer.close();
   return 0;
 }

@@ -45,10 +45,14 @@ TEST_F(GameFrameTest, FadesShowEveryAlphaUpToTheLastThatDoesNotPassTheEnd) {
 }
 
 TEST_F(GameFrameTest, AStepOfZeroChangesNothing) {
+  game.fadeFrom = 7;
+  game.fadeStep = 5;
+  game.fadeRed = 9;
   game.setFade(10, 20, 0, 1, 2, 3);
   EXPECT_FALSE(game.fadeActive);
-  EXPECT_EQ(game.fadeStep, 0);
-  EXPECT_EQ(game.fadeRed, 0);
+  EXPECT_EQ(game.fadeFrom, 7);
+  EXPECT_EQ(game.fadeStep, 5);
+  EXPECT_EQ(game.fadeRed, 9);
 }
 
 TEST_F(GameFrameTest, ANewFadeGoesOnFromTheRunningAlpha) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/gameplay/object_registry.h"
 #include "game/graphics/graphics.h"
@@ -50,6 +51,7 @@ inline void stopHeadlessGame() {
   delete frameTimer;
   frameTimer = nullptr;
   clearObjectRegistry();
+  musicPlayer.close();
 }
 
 // One frame at the given pace of the wall clock.
