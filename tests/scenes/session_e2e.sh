@@ -54,10 +54,18 @@ done
 [ -f replay/vx_00.rpy ] || fail "the play never ended with a saved replay"
 sleep 0.5
 [ "$(stat -c %s replay/vx_00.rpy)" = 151244 ] || fail "replay size $(stat -c %s replay/vx_00.rpy)"
-[ -f ranking.dat ] || fail "no ranking.dat"
-[ "$(stat -c %s ranking.dat)" = 528 ] || fail "ranking size"
-# First result of a fresh ranking with a score above 1000 is rank 1.
 ./vx-replay replay/vx_00.rpy >"$work/check" || fail "checker: $(cat "$work/check")"
+cat "$work/check"
+score=$(awk '/^score:/{print $2}' "$work/check")
+frames=$(awk '/^frames:/{print $2}' "$work/check")
+# The fresh ranking's last row holds 1000: a better play enters and is
+# written; the first to enter is rank 1 only above 10000.
+if [ "$score" -gt 1000 ]; then
+  [ "$(stat -c %s ranking.dat 2>/dev/null)" = 528 ] || fail "no ranking.dat of 528 bytes"
+fi
+if [ "$score" -gt 10000 ]; then
+  cmp -s replay/vx_00.rpy replay/vx_01.rpy || fail "rank 1 without the best-play replay"
+fi
 
 # GAME OVER -> ranking -> white fade -> title.
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
@@ -69,14 +77,15 @@ shot "$work/back.png"
 [ "$(white "$work/back.png")" -ge 50 ] || fail "not back on the title"
 
 # F1 plays the last play back; it must not write anything.
-before=$(md5sum replay/vx_00.rpy ranking.dat)
+touch ranking.dat.none; before=$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)
 xdotool key F1
 sleep 2
 shot "$work/replay.png"
 [ "$(white "$work/replay.png")" -le 20 ] || fail "the replay did not start"
-frames=$(awk '/^frames/{print $2}' "$work/check" || true)
-sleep $(( ${frames:-7200} / 60 + 6 ))
-[ "$(md5sum replay/vx_00.rpy ranking.dat)" = "$before" ] || fail "the replay wrote files"
+sleep $(( frames / 60 + 6 ))
+[ "$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)" = "$before" ] || fail "the replay wrote files"
+shot "$work/after.png"
+[ "$(white "$work/after.png")" -ge 50 ] || fail "not back on the title after the replay"
 
 xdotool key Escape
 wait $vx_pid || fail "exit code $?"
