@@ -29,18 +29,26 @@ xdotool windowfocus --sync "$id"
 white() { convert "$1" -threshold 90% -format '%[fx:int(100*mean)]' info:; }
 shot() { import -window "$id" "$1"; }
 
+# Waits up to $2 seconds for a screenshot whose white share passes test $1.
+await_screen() {
+  for _ in $(seq $(( $2 * 4 ))); do
+    shot "$work/now.png"
+    [ "$(white "$work/now.png")" $1 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # The logo takes 394 frames; the title fades in over 63 more.
-sleep 9
+await_screen "-ge 50" 30 || fail "the title never came up"
+sleep 1.5
 shot "$work/title.png"
-[ "$(white "$work/title.png")" -ge 50 ] || fail "the title is not up (white $(white "$work/title.png"))"
 [ -n "${VX_SHOTS:-}" ] && cp "$work/title.png" "$VX_SHOTS/title.png"
 
 # Start, then swing the ball from side to side until the play has ended
 # and been saved (the game-over step writes the replay).
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
-sleep 1.5
-shot "$work/play.png"
-[ "$(white "$work/play.png")" -le 20 ] || fail "no play on screen"
+await_screen "-le 20" 10 || fail "no play on screen"
 for n in $(seq 400); do
   [ -f replay/vx_00.rpy ] && break
   case $((n % 4)) in
@@ -72,20 +80,16 @@ xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 sleep 1.6
 shot "$work/ranking.png"
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
-sleep 2.5
-shot "$work/back.png"
-[ "$(white "$work/back.png")" -ge 50 ] || fail "not back on the title"
+await_screen "-ge 50" 10 || fail "not back on the title"
+sleep 1.5
 
 # F1 plays the last play back; it must not write anything.
 touch ranking.dat.none; before=$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)
 xdotool key F1
-sleep 2
-shot "$work/replay.png"
-[ "$(white "$work/replay.png")" -le 20 ] || fail "the replay did not start"
+await_screen "-le 20" 10 || fail "the replay did not start"
 sleep $(( frames / 60 + 6 ))
 [ "$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)" = "$before" ] || fail "the replay wrote files"
-shot "$work/after.png"
-[ "$(white "$work/after.png")" -ge 50 ] || fail "not back on the title after the replay"
+await_screen "-ge 50" 10 || fail "not back on the title after the replay"
 
 xdotool key Escape
 wait $vx_pid || fail "exit code $?"
