@@ -5,7 +5,7 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; [ -n "${VX_SHOTS:-}" ] && cp "$work"/*.png "$VX_SHOTS"/ 2>/dev/null; exit 1; }
 
 cp -r "$VX_GAME_DIR"/. "$work"/
 cd "$work"
