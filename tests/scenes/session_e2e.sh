@@ -29,6 +29,8 @@ xdotool windowfocus --sync "$id"
 white() { convert "$1" -threshold 90% -format '%[fx:int(100*mean)]' info:; }
 shot() { import -window "$id" "$1"; }
 
+click() { xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.2; }
+
 # Waits up to $2 seconds for a screenshot whose white share passes test $1.
 await_screen() {
   for _ in $(seq $(( $2 * 4 ))); do
@@ -47,7 +49,7 @@ shot "$work/title.png"
 
 # Start, then swing the ball from side to side until the play has ended
 # and been saved (the game-over step writes the replay).
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+click
 await_screen "-le 20" 10 || fail "no play on screen"
 for n in $(seq 400); do
   [ -f replay/vx_00.rpy ] && break
@@ -76,10 +78,10 @@ if [ "$score" -gt 10000 ]; then
 fi
 
 # GAME OVER -> ranking -> white fade -> title.
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+click
 sleep 1.6
 shot "$work/ranking.png"
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+click
 await_screen "-ge 50" 10 || fail "not back on the title"
 sleep 1.5
 
