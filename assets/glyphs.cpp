@@ -84,8 +84,6 @@ void FontFace::setStretch(float horizontal, float vertical) {
   FT_Set_Transform(impl_->face, &m, nullptr);
 }
 
-int FontFace::ascender() const { return int(impl_->face->size->metrics.ascender >> 6); }
-
 namespace {
 FT_Int32 loadFlags(bool crisp) {
   return FT_LOAD_RENDER | (crisp ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_LIGHT);

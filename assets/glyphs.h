@@ -50,7 +50,6 @@ class FontFace {
   // Whole string, no kerning; returns the pen position after it.
   int drawString(Mask& mask, const std::string& text, int penX, int baseline, int tracking = 0);
   int stringWidth(const std::string& text, int tracking = 0);
-  int ascender() const;
 
  private:
   struct Impl;

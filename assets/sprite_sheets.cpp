@@ -39,8 +39,7 @@ Rgba fireColour(float h) {
   return rgb(r, g, b);
 }
 
-}  // namespace
-
+// Deterministic value noise in 0..1, smooth at a scale of one unit.
 float valueNoise(float x, float y, unsigned seed) {
   int xi = int(std::floor(x)), yi = int(std::floor(y));
   float fx = x - float(xi), fy = y - float(yi);
@@ -49,6 +48,8 @@ float valueNoise(float x, float y, unsigned seed) {
   float c = lattice(xi, yi + 1, seed), d = lattice(xi + 1, yi + 1, seed);
   return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
+
+}  // namespace
 
 Picture makeCharaSheet() {
   Picture sheet(64, 64);
@@ -97,6 +98,8 @@ Picture makeCharaSheet() {
   return sheet;
 }
 
+namespace {
+
 // Turbulence of a few octaves, each turned against the last so the lattice
 // does not show.
 float turbulence(float x, float y, unsigned seed) {
@@ -111,6 +114,8 @@ float turbulence(float x, float y, unsigned seed) {
   }
   return sum / total;
 }
+
+}  // namespace
 
 Picture makeBombSheet() {
   Picture sheet(512, 512, rgb(0, 0, 0));
