@@ -101,8 +101,9 @@ Picture makeFontSheet() {
   }
   for (int c = 0; c < int(row2.size()); ++c) drawCell(sheet, font, small, row2[c], 9 * c, 64 + 18);
 
-  font.setPixelSize(50);
-  font.setStretch(1.0f);
+  // Tall digits, like a scoreboard's.
+  font.setPixelSize(46);
+  font.setStretch(0.95f, 1.55f);
   for (int d = 0; d < 10; ++d) drawFeverDigit(sheet, font, char('0' + d), 32 * d, 256);
   return sheet;
 }

@@ -79,12 +79,10 @@ FontFace::~FontFace() {
 
 void FontFace::setPixelSize(int pixels) { FT_Set_Pixel_Sizes(impl_->face, 0, FT_UInt(pixels)); }
 
-void FontFace::setStretch(float horizontal) {
-  FT_Matrix m{FT_Fixed(horizontal * 65536.0f), 0, 0, 0x10000};
+void FontFace::setStretch(float horizontal, float vertical) {
+  FT_Matrix m{FT_Fixed(horizontal * 65536.0f), 0, 0, FT_Fixed(vertical * 65536.0f)};
   FT_Set_Transform(impl_->face, &m, nullptr);
 }
-
-int FontFace::ascender() const { return int(impl_->face->size->metrics.ascender >> 6); }
 
 namespace {
 FT_Int32 loadFlags(bool crisp) {

@@ -41,8 +41,8 @@ class FontFace {
 
   const std::string& path() const { return path_; }
   void setPixelSize(int pixels);
-  // Widens (above 1) or narrows every glyph drawn from now on.
-  void setStretch(float horizontal);
+  // Widens or heightens (above 1) every glyph drawn from now on.
+  void setStretch(float horizontal, float vertical = 1.0f);
   // `crisp` hints fully for tiny sizes; otherwise light hinting.
   GlyphBox measure(char32_t ch, bool crisp = false);
   // Adds the glyph's coverage into `mask` with the pen at (penX, baseline).
@@ -50,7 +50,6 @@ class FontFace {
   // Whole string, no kerning; returns the pen position after it.
   int drawString(Mask& mask, const std::string& text, int penX, int baseline, int tracking = 0);
   int stringWidth(const std::string& text, int tracking = 0);
-  int ascender() const;
 
  private:
   struct Impl;

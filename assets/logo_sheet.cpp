@@ -107,7 +107,7 @@ void drawTitle(Picture& pic, FontFace& font) {
   Mask shadow = blur(outline, 3);
 
   // The swinging ball of the game: a spring from a hook above, the ball below.
-  const float hookX = float(x0 + width + ballSpace / 2 + 6), hookY = 6.0f;
+  const float hookX = float(x0 + width + ballSpace / 2 + 6), hookY = 7.0f;
   const float ballX = hookX - 4.0f, ballY = 86.0f, ballR = 17.0f;
   Mask spring(640, height), ball(640, height);
   for (int y = 0; y < height; ++y)
@@ -117,10 +117,10 @@ void drawTitle(Picture& pic, FontFace& font) {
       float t = (py - hookY) / (ballY - ballR - hookY);
       if (t >= 0.0f && t <= 1.0f) {
         float lineX = hookX + (ballX - hookX) * t;
-        float phase = t * 7.0f;
+        float phase = t * 6.0f;
         float tri = std::fabs(phase - std::floor(phase) - 0.5f) * 4.0f - 1.0f;
-        float coilX = lineX + tri * 7.0f;
-        spring.ref(x, y) = std::clamp(2.0f - std::fabs(px - coilX), 0.0f, 1.0f);
+        float coilX = lineX + tri * 8.0f;
+        spring.ref(x, y) = std::clamp(2.6f - std::fabs(px - coilX), 0.0f, 1.0f);
       }
       ball.ref(x, y) = std::clamp(ballR + 0.5f - std::hypot(px - ballX, py - ballY), 0.0f, 1.0f);
     }
@@ -131,7 +131,13 @@ void drawTitle(Picture& pic, FontFace& font) {
   shadowAll = blur(shadowAll, 2);
   paint(pic, shadowAll, 6, top + 6, solid(rgb(0.1f, 0.1f, 0.25f)), 0.35f);
 
-  paint(pic, spring, 0, top, solid(rgb(0.35f, 0.4f, 0.5f)));
+  paint(pic, spring, 0, top, solid(rgb(0.3f, 0.36f, 0.5f)));
+  // The hook the spring hangs from.
+  for (int y = 0; y < 16; ++y)
+    for (int x = int(hookX) - 8; x < int(hookX) + 8; ++x) {
+      float c = std::clamp(4.5f - std::hypot(x + 0.5f - hookX, y + 0.5f - hookY), 0.0f, 1.0f);
+      if (c > 0.0f) pic.blend(x, top + y, rgb(0.08f, 0.06f, 0.22f), c);
+    }
   paint(pic, outline, 0, top, solid(rgb(0.08f, 0.06f, 0.22f)));
   // Warm gradient from yellow at the top to red at the bottom, with a pale
   // band across the upper third as if lit from above.

@@ -22,14 +22,6 @@ void Picture::blend(int x, int y, Rgba c, float coverage) {
   d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), oa};
 }
 
-void Picture::addLight(int x, int y, float r, float g, float b) {
-  if (!inside(x, y)) return;
-  Rgba& d = at(x, y);
-  d.r += r;
-  d.g += g;
-  d.b += b;
-}
-
 void Picture::fillRect(int left, int top, int right, int bottom, Rgba c) {
   for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
     for (int x = std::max(left, 0); x < std::min(right, width_); ++x) at(x, y) = c;

@@ -27,8 +27,6 @@ class Picture {
 
   // Source-over of one colour with an extra coverage factor.
   void blend(int x, int y, Rgba c, float coverage = 1.0f);
-  // Additive light on an opaque background.
-  void addLight(int x, int y, float r, float g, float b);
   void fillRect(int left, int top, int right, int bottom, Rgba c);
   // Copies `src` into this picture at (x, y), replacing what is there.
   void paste(const Picture& src, int x, int y);
@@ -44,8 +42,8 @@ class Picture {
 // One 8-bit channel from 0..1, clamped and rounded.
 uint8_t toByte(float v);
 
-// The file forms the game reads; each returns false (with errno set by the
-// stream) when the file cannot be written.
+// The file forms the game reads; each returns false when the file cannot be
+// written.
 bool writeDds(const Picture& pic, const std::string& path);
 bool writeBmp(const Picture& pic, const std::string& path);
 bool writePng(const Picture& pic, const std::string& path);

@@ -19,7 +19,4 @@ Picture makeLightSheet();   // 128 x 128 glow spot and wall glows
 Picture makeCircleSheet();  // 256 x 256 giant ring
 Picture makeLogoSheet();    // 640 x 480 logo strip, title, bottom band
 
-// Deterministic value noise in 0..1, smooth at a scale of one unit.
-float valueNoise(float x, float y, unsigned seed);
-
 }  // namespace datagen

@@ -39,8 +39,7 @@ Rgba fireColour(float h) {
   return rgb(r, g, b);
 }
 
-}  // namespace
-
+// Deterministic value noise in 0..1, smooth at a scale of one unit.
 float valueNoise(float x, float y, unsigned seed) {
   int xi = int(std::floor(x)), yi = int(std::floor(y));
   float fx = x - float(xi), fy = y - float(yi);
@@ -49,6 +48,8 @@ float valueNoise(float x, float y, unsigned seed) {
   float c = lattice(xi, yi + 1, seed), d = lattice(xi + 1, yi + 1, seed);
   return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
+
+}  // namespace
 
 Picture makeCharaSheet() {
   Picture sheet(64, 64);
@@ -97,43 +98,66 @@ Picture makeCharaSheet() {
   return sheet;
 }
 
+namespace {
+
+// Turbulence of a few octaves, each turned against the last so the lattice
+// does not show.
+float turbulence(float x, float y, unsigned seed) {
+  float sum = 0.0f, amp = 0.5f, total = 0.0f;
+  for (int o = 0; o < 3; ++o) {
+    sum += amp * valueNoise(x, y, seed + unsigned(o));
+    total += amp;
+    float rx = x * 0.8f - y * 0.6f, ry = x * 0.6f + y * 0.8f;
+    x = rx * 2.03f + 17.0f;
+    y = ry * 2.03f + 5.0f;
+    amp *= 0.5f;
+  }
+  return sum / total;
+}
+
+}  // namespace
+
 Picture makeBombSheet() {
   Picture sheet(512, 512, rgb(0, 0, 0));
   for (int f = 1; f <= 15; ++f) {
     const int left = (f % 4) * 128, top = (f / 4) * 128;
     const float t = float(f - 1) / 14.0f;
-    const float radius = 12.0f + 40.0f * std::pow(t, 0.65f);
-    const float heat = 1.25f * std::pow(1.0f - t, 1.4f) + 0.08f;
-    const float shock = radius + 3.0f + 6.0f * t;
-    const float shockLight = 0.9f * (1.0f - t) + 0.18f;
+    const float radius = 13.0f + 38.0f * std::pow(t, 0.6f);
+    const float heat = 1.3f * std::pow(1.0f - t, 1.2f) + 0.1f;
+    const float shock = radius + 4.0f + 6.0f * t;
+    const float shockLight = 1.0f * std::pow(1.0f - t, 1.5f) + 0.14f;
     for (int y = 0; y < 128; ++y)
       for (int x = 0; x < 128; ++x) {
         float dx = x + 0.5f - 64.0f, dy = y + 0.5f - 64.0f;
         float d = std::sqrt(dx * dx + dy * dy);
+        // A ragged edge: noise read around a circle, so it closes on itself.
+        float ca = d > 0.0f ? dx / d : 1.0f, sa = d > 0.0f ? dy / d : 0.0f;
+        float edge = 0.8f + 0.35f * turbulence(ca * 1.7f + 3.0f, sa * 1.7f + 3.0f, 21);
         // Turbulence scales with the ball, so each frame is the last one grown.
-        float nx = dx / radius * 3.0f, ny = dy / radius * 3.0f;
-        float n = 0.6f * valueNoise(nx + 11.0f, ny + 7.0f, 5) + 0.4f * valueNoise(nx * 2.3f, ny * 2.3f, 9);
-        float u = d / (radius * (0.82f + 0.3f * n));
-        float body = std::pow(std::max(0.0f, 1.0f - u * u), 0.6f);
-        float hollow = 1.0f - 0.75f * t * std::max(0.0f, 1.0f - u);  // burns out from the middle
-        float h = heat * body * hollow * (0.65f + 0.7f * n);
+        float n = turbulence(dx / radius * 2.2f + 11.0f, dy / radius * 2.2f + 7.0f, 5);
+        float u = d / (radius * edge);
+        float body = std::pow(std::max(0.0f, 1.0f - u * u), 0.5f);
+        // It burns out from the middle as it grows.
+        float hollow = 1.0f - 0.85f * t * std::max(0.0f, 1.0f - u * 1.2f);
+        float h = heat * body * hollow * (0.45f + 1.0f * n);
         Rgba c = fireColour(h);
-        // The shock wave: a thin bright ring just outside the fire.
-        float ring = std::max(0.0f, 1.0f - std::fabs(d - shock) / (1.6f + 1.5f * t)) * shockLight;
-        setLight(sheet, left + x, top + y, c.r + ring, c.g + ring * 0.85f, c.b + ring * 0.6f);
+        // The shock wave: a thin golden ring just outside the fire.
+        float ring = std::max(0.0f, 1.0f - std::fabs(d - shock) / (1.4f + 1.2f * t)) * shockLight;
+        float haze = std::max(0.0f, 1.0f - d / shock) * 0.12f * (1.0f - t);
+        setLight(sheet, left + x, top + y, c.r + ring + haze, c.g + ring * 0.78f + haze * 0.5f, c.b + ring * 0.4f);
       }
     // Sparks flung outwards, each a short streak pointing away from the centre.
-    for (int s = 0; s < 12; ++s) {
-      float angle = float(s) * 0.5236f + 0.31f * float(hash(s, 0, 3) % 100) / 100.0f;
-      float reach = shock * (0.9f + 0.25f * float(hash(s, 1, 3) % 100) / 100.0f);
-      for (int k = 0; k < 6; ++k) {
-        float rr = std::min(60.0f, reach - float(k) * (1.0f + 2.0f * t));
+    for (int s = 0; s < 10; ++s) {
+      float angle = 6.2831853f * float(hash(s, 0, 3) % 1000) / 1000.0f;
+      float reach = std::min(61.0f, shock * (0.75f + 0.5f * float(hash(s, 1, 3) % 100) / 100.0f));
+      for (int k = 0; k < 5; ++k) {
+        float rr = reach - float(k) * (0.7f + 1.0f * t);
         int px = int(std::floor(64.0f + std::cos(angle) * rr)), py = int(std::floor(64.0f + std::sin(angle) * rr));
-        float v = shockLight * (1.0f - float(k) / 6.0f);
+        float v = (shockLight + 0.3f) * (1.0f - float(k) / 5.0f);
         Rgba& p = sheet.at(left + px, top + py);
         p.r = std::min(1.0f, p.r + v);
-        p.g = std::min(1.0f, p.g + v * 0.8f);
-        p.b = std::min(1.0f, p.b + v * 0.4f);
+        p.g = std::min(1.0f, p.g + v * 0.85f);
+        p.b = std::min(1.0f, p.b + v * 0.45f);
       }
     }
   }

@@ -106,7 +106,7 @@ void chordBar(Track& stabs, Track& pad, const Chord& c, int start, Feel feel) {
   if (feel == Feel::Bridge) return;
   // Off-beat stabs drive the tempo.
   for (int k = 1; k < 8; k += 2)
-    for (int p : c.voicing) stabs.note(kChords, p + 12, start + k * kEighth, kEighth / 2, feel == Feel::Peak ? 84 : 74);
+    for (int p : c.voicing) stabs.note(kChords, p, start + k * kEighth, kEighth / 2, feel == Feel::Peak ? 84 : 74);
 }
 
 constexpr int kKick = 36, kSnare = 38, kClosedHat = 42, kOpenHat = 46, kCrash = 49, kRide = 51, kHighTom = 50,

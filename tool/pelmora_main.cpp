@@ -1,1 +1,5 @@
-int main() { return 0; }  // stub
+// pelmora: registers the player's name and submits the best ranking entry.
+#include "platform/tool_dialogs.h"
+#include "tool/pelmora_app.h"
+
+int main() { runPelmora(platform::toolDialogs()); }

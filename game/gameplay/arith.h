@@ -22,3 +22,27 @@ inline int32_t truncInt(double v) {
   if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
 }
+
+// Truncation toward zero into 64 bits, for products that may pass the int
+// range (points, bonus); NaN gives 0, out-of-range values saturate.
+inline int64_t truncInt64(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+// A wide value narrowed to int, saturating.
+inline int32_t clampInt(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+// A wide payout as the unsigned 32-bit argument of PlayField::addScore,
+// which caps it further.
+inline uint32_t payoutWord(int64_t points) {
+  if (points <= 0) return 0;
+  if (points > 0xFFFFFFFFll) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(points);
+}

@@ -60,3 +60,14 @@ class Target : public GameObject {
   int32_t popupPoints = 0, popupChain = 0;
   int32_t dyingFrame = 0;
 };
+
+// A new target in the lowest free pool slot, registered; nullptr when the
+// pool is full (the creation is then skipped).
+Target* createTarget();
+
+// The bounces between targets of one Playing frame, in registry order.
+void bounceTargets();
+
+// New targets after the hit test: counted = targets seen by the hit pass,
+// destroyed = targets destroyed in this frame.
+void placeNewTargets(int counted, int destroyed);

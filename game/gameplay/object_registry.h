@@ -9,3 +9,7 @@ extern ObjectRegistry objectRegistry;
 
 // Removes every object from the registry and deletes it.
 void clearObjectRegistry();
+
+// Removes and deletes every object whose x, truncated, is below -1000 (the
+// targets whose explosion has ended).
+void removeSentAwayObjects();

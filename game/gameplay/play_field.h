@@ -34,6 +34,13 @@ class PlayField {
   void draw();
   void drawWall(int x1, int y1, int x2, int y2);
 
+  // The two halves of an active frame: the ball (ball.cpp), then hits,
+  // freeze, fever bomb, placement and the fever clock (hits.cpp).
+  void stepBall();
+  void stepHits();
+  // True when the ball has left through an open wall and still flies outward.
+  bool ballLost() const;
+
   int32_t cursorX = 320, cursorY = 240;
   int32_t fieldState = Countdown;
   int16_t brakeHeld = 0;

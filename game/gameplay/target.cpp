@@ -1,17 +1,228 @@
+// The targets: their pool, placement, movement, heating and explosion, the
+// bounces between them, and the placement of new targets during a play.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <new>
+
+#include "game/gameplay/arith.h"
 #include "game/gameplay/game_object.h"
-// stub
-void* Target::operator new(size_t size) { return ::operator new(size); }
-void Target::operator delete(void* p) { ::operator delete(p); }
-bool Target::poolHasRoom() { return true; }
-void Target::init(int, int, int) {}
-void Target::update() {}
-int Target::getX() { return static_cast<int>(x); }
-int Target::getY() { return static_cast<int>(y); }
+#include "game/gameplay/object_registry.h"
+#include "game/gameplay/play_sound.h"
+#include "game/scenes/result_scene.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+
+namespace {
+
+// Zero-initialised static storage: usable before any constructor runs.
+alignas(Target) unsigned char poolStorage[Target::kPoolSize][sizeof(Target)];
+bool slotUsed[Target::kPoolSize];
+size_t slotsInUse = 0;
+
+// A target sent away is removed at the end of the Playing frame.
+constexpr double kSentAwayX = -10000.0;
+constexpr int kExplosionFrames = 95;
+// Rejected points after which a new target is given up (crowded field).
+constexpr int kMaxRejectedPoints = 1000;
+
+struct KindRange {
+  int base;
+  int count;
+};
+
+KindRange kindRangeForLevel(int level) {
+  if (level <= 1) return {1, 1};
+  switch (level) {
+    case 2: return {1, 2};
+    case 3: return {1, 3};
+    case 4: return {2, 3};
+    case 5: return {2, 4};
+    case 6: return {2, 5};
+    case 7: return {3, 4};
+    case 8: return {4, 3};
+    case 9:
+    case 10: return {5, 2};
+    case 11: return {6, 2};
+    default: break;
+  }
+  if (level <= 15) return {7, 2};
+  return {7, 1};
+}
+
+int distanceTo(int x, int y, GameObject* o) {
+  const int64_t dx = static_cast<int64_t>(x) - o->getX();
+  const int64_t dy = static_cast<int64_t>(y) - o->getY();
+  return truncInt(sqrt32(static_cast<double>(dx * dx + dy * dy)));
+}
+
+// True when no object other than self lies closer than 37 to (x, y).
+bool hasRoom(int x, int y, GameObject* self) {
+  for (GameObject* o : objectRegistry) {
+    if (o != self && distanceTo(x, y, o) < 37) return false;
+  }
+  return true;
+}
+
+void placeOneTarget() {
+  Target* t = createTarget();
+  if (!t) return;
+  const KindRange range = kindRangeForLevel(game.level);
+  frameTimer->nextRandom();
+  frameTimer->nextRandom();
+  int x = 0, y = 0;
+  int rejected = 0;
+  for (;;) {
+    x = frameTimer->nextRandom() % 628;
+    y = frameTimer->nextRandom() % 400;
+    if (hasRoom(x, y, t)) break;
+    if (++rejected >= kMaxRejectedPoints) {
+      // No room found on a crowded field: this target is not placed.
+      objectRegistry.erase(t);
+      delete t;
+      return;
+    }
+  }
+  const int kind = range.base + frameTimer->nextRandom() % range.count;
+  t->init(x, y, kind);
+}
+
+}  // namespace
+
+void* Target::operator new(size_t size) {
+  if (size > sizeof(Target)) throw std::bad_alloc();
+  for (size_t i = 0; i < kPoolSize; ++i) {
+    if (!slotUsed[i]) {
+      slotUsed[i] = true;
+      ++slotsInUse;
+      return poolStorage[i];
+    }
+  }
+  throw std::bad_alloc();
+}
+
+void Target::operator delete(void* p) {
+  if (!p) return;
+  const auto offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(poolStorage);
+  const size_t i = offset / sizeof(Target);
+  if (i < kPoolSize && slotUsed[i]) {
+    slotUsed[i] = false;
+    --slotsInUse;
+  }
+}
+
+bool Target::poolHasRoom() { return slotsInUse < kPoolSize; }
+
+Target* createTarget() {
+  if (!Target::poolHasRoom()) return nullptr;
+  return new Target;
+}
+
+void Target::init(int ix, int iy, int k) {
+  const int angle = frameTimer->nextRandom() % 360;
+  kind = k;
+  dyingFrame = 0;
+  cooldown = 0;
+  appearTimer = 64 + frameTimer->nextRandom() % 128;
+  heat = k * 27;
+  int speedFactor = k / 4 + 1;
+  if (k == KIND_ITEM) {
+    speedFactor = 1;
+    heat = std::min(9 * game.level + 60, 150);
+  }
+  x = ix;
+  y = iy;
+  // 3.1415, not pi: the drift directions depend on it.
+  const double radians = div32(mul32(angle, 3.1415), 180.0);
+  velX = mul32(std::cos(radians), speedFactor);
+  velY = mul32(std::sin(radians), speedFactor);
+}
+
+void Target::update() {
+  if (dyingFrame >= 1 && dyingFrame <= kExplosionFrames) {
+    ++dyingFrame;
+    if (dyingFrame == kExplosionFrames + 1) {
+      x = kSentAwayX;
+      dyingFrame = 0;
+    }
+    return;
+  }
+  if (appearTimer > 0) --appearTimer;
+  // The item's heat stops at 270, so it never ends the play.
+  if (game.stateFrame % 5 == 0 && appearTimer == 0 && (kind < KIND_ITEM || heat < 270)) ++heat;
+  x = add32(x, velX);
+  y = add32(y, velY);
+  if (heat > 319) {
+    game.state = Result;
+    resultScene.step = ResultOverheat;
+  }
+  if (x < -1000.0) return;
+  if (x < 0.0) {
+    velX = -velX;
+    x = 0.0;
+  }
+  if (y < 0.0) {
+    velY = -velY;
+    y = 0.0;
+  }
+  if (x > 608.0) {
+    velX = -velX;
+    x = 608.0;
+  }
+  if (y > 448.0) {
+    velY = -velY;
+    y = 448.0;
+  }
+  if (cooldown > 0) --cooldown;
+}
+
+int Target::getX() { return truncInt(x); }
+int Target::getY() { return truncInt(y); }
 void Target::setVelX(double v) { velX = v; }
 double Target::getVelX() { return velX; }
 void Target::setVelY(double v) { velY = v; }
 double Target::getVelY() { return velY; }
-void Target::setVelocity(double vx, double vy) { velX = vx; velY = vy; }
-void Target::explode(int p, int c) { dyingFrame = 1; popupPoints = p; popupChain = c; }
+void Target::setVelocity(double vx, double vy) {
+  velX = vx;
+  velY = vy;
+}
+void Target::explode(int points, int chainNumber) {
+  dyingFrame = 1;
+  popupPoints = points;
+  popupChain = chainNumber;
+}
 bool Target::isDying() { return dyingFrame != 0; }
+
+void bounceTargets() {
+  const auto targets = std::count_if(objectRegistry.begin(), objectRegistry.end(),
+                                     [](GameObject* o) { return o->isTarget(); });
+  if (targets < 2) return;
+  for (auto a = objectRegistry.begin(); a != objectRegistry.end(); ++a) {
+    if (!(*a)->isTarget()) continue;
+    Target* ta = static_cast<Target*>(*a);
+    for (auto b = a; b != objectRegistry.end(); ++b) {
+      if (!(*b)->isTarget()) continue;
+      Target* tb = static_cast<Target*>(*b);
+      const int64_t dx = static_cast<int64_t>(ta->getX()) - tb->getX();
+      const int64_t dy = static_cast<int64_t>(ta->getY()) - tb->getY();
+      const int d = truncInt(sqrt32(static_cast<double>(dx * dx + dy * dy)));
+      // Only the first of a pair needs a zero cooldown.
+      if (d > 0 && d < 32 && !tb->isDying() && ta->appearTimer < 64 && tb->appearTimer < 64 &&
+          ta->cooldown == 0) {
+        const double avx = ta->getVelX(), avy = ta->getVelY();
+        ta->setVelocity(tb->getVelX(), tb->getVelY());
+        tb->setVelocity(avx, avy);
+        ta->cooldown = 45;
+        playSound("data/buble02.wav");
+      }
+    }
+  }
+}
+
+void placeNewTargets(int counted, int destroyed) {
+  // One target more than was destroyed while the field is thin.
+  if (counted < 2 * game.level - destroyed) ++destroyed;
+  for (int l = 0; l < destroyed; ++l) {
+    if (counted + l - destroyed < 2 * game.level + 32) placeOneTarget();
+  }
+}

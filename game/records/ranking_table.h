@@ -39,3 +39,6 @@ class RankingTable {
 };
 
 extern const char* const kRankingFileName;  // "ranking.dat"
+
+// The game's table (defined with the other single instances).
+extern RankingTable rankingTable;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path freshDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("vx-datagen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name);
+  // Unique per run: other builds may run this test at the same time.
+  static const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  fs::path dir = fs::temp_directory_path() / ("vx-datagen-test-" + std::to_string(stamp) + "-" + name);
   fs::remove_all(dir);
   return dir;
 }

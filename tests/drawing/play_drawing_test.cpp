@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "game/audio/music_player.h"
 #include "game/gameplay/game_object.h"
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_drawing.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
+#include "game/graphics/texture.h"
 #include "game/records/ranking_table.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
@@ -34,7 +38,13 @@ class PlayDrawing : public ::testing::Test {
     game.hintTimer = 0;
     rankingTable.resetToDefaults();
   }
-  void TearDown() override { clearObjectRegistry(); }
+  // The music is closed here, as the game's own shutdown does, before the
+  // platform's statics go away.
+  void TearDown() override {
+    musicPlayer.stop();
+    musicPlayer.close();
+    clearObjectRegistry();
+  }
 
   static Target* target(int x, int y, int kind, int heat, int appearTimer = 0) {
     Target* t = new Target;
@@ -146,7 +156,6 @@ TEST_F(PlayDrawing, RandomDrawOrder) {
   playField.cursorY = playField.centreY = 20;
   playField.opening = 0;
   make(500, 300, 0, 300);  // one glow draw
-  playField.feverChain = 5;
   playField.feverChain = 30;
   frameTimer->setSeed(77);
   FrameTimer expect(nullptr);
@@ -156,12 +165,20 @@ TEST_F(PlayDrawing, RandomDrawOrder) {
   const int g = 128 + expect.nextRandom() % 128;
   const int b = 128 + expect.nextRandom() % 128;
   game.drawPlay();
-  // The digits "30" at scale 2.5 from (20, 320): some texel shows the tint.
-  bool found = false;
-  for (int y = 320; y < 480 && !found; ++y)
-    for (int x = 20; x < 180 && !found; ++x)
-      found = (ts::pixel(x, y) & 0xFFFFFF) == (argb(0, r, g, b) & 0xFFFFFF);
-  EXPECT_TRUE(found) << "no digit pixel in the colour of draws 2 to 4";
+  std::vector<uint32_t> drawn;
+  for (int y = 320; y < 480; ++y)
+    for (int x = 20; x < 180; ++x) drawn.push_back(ts::pixel(x, y));
+  // The digits "30" at scale 2.5, drawn alone in the colour of draws 2 to 4.
+  graphics->clear(CLEAR_TARGET_AND_DEPTH, 0xFF000000);
+  graphics->beginScene();
+  const uint32_t tint = argb(0xFF, r, g, b);
+  graphics->drawImageEx(20, 320, 2.5f, 0.0f, region::feverDigit(3), fontTexture->texture, tint, false);
+  graphics->drawImageEx(100, 320, 2.5f, 0.0f, region::feverDigit(0), fontTexture->texture, tint, false);
+  graphics->endScene();
+  std::vector<uint32_t> expected;
+  for (int y = 320; y < 480; ++y)
+    for (int x = 20; x < 180; ++x) expected.push_back(ts::pixel(x, y));
+  EXPECT_TRUE(drawn == expected) << "the digits are not in the colour of draws 2 to 4";
 }
 
 TEST_F(PlayDrawing, BonusIsPaidOnceFromTheDrawing) {
@@ -267,6 +284,113 @@ TEST_F(PlayDrawing, TextDetailFollowsTheFrameRate) {
     game.drawField();
     EXPECT_EQ(playDrawState.textMode, c.mode);
     EXPECT_EQ(playDrawState.slowTextCounter, c.counterAfter);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Prepared play states whose whole picture is pinned by a checksum.
+struct Golden {
+  const char* name;
+  void (*prepare)();
+  uint64_t hash;
+};
+
+void activeBall(double x, double y) {
+  playField.opening = 0;
+  playField.fieldState = Active;
+  playField.mode = MODE_NORMAL;
+  playField.ballX = x;
+  playField.ballY = y;
+  playField.centreX = static_cast<int>(x) + 8;
+  playField.centreY = static_cast<int>(y) + 8;
+}
+
+const Golden kGoldens[] = {
+    {"start", [] {
+       game.hintTimer = 255;
+       playField.countdown = 47;
+       for (int i = 0; i < 6; ++i) make(60 + 90 * i, 80 + 50 * i, i, 20 * i, i * 13);
+     }, 8640064712140550759ull},
+    {"fever", [] {
+       activeBall(300, 200);
+       playField.mode = MODE_FEVER;
+       playField.feverEnding = 1;
+       game.stateFrame = 3;
+       playField.speed = 30;
+       for (int i = 0; i < kTrailLength; ++i) {
+         playField.trailX[i] = 308 - 9 * i;
+         playField.trailY[i] = 208 + 4 * i;
+         playField.trailMode[i] = i < 20 ? MODE_FEVER : MODE_NORMAL;
+       }
+       playField.feverChain = 27;
+       playField.popTimer = 6;
+       playField.gauge = 420;
+       playField.giantTimer = 150;
+       playField.cursorX = 420;
+       playField.cursorY = 300;
+       playField.cursorDistance = 400;
+       make(100, 300, 2, 300);
+       popup(820, 250000);
+       make(500, 80, KIND_ITEM, 262);
+       playField.scoreLow = 123456789;
+     }, 10583171373904603948ull},
+    {"warnings", [] {
+       activeBall(320, 240);
+       make(100, 100, 0, 300);
+       make(500, 100, 1, 301);
+       make(100, 350, 2, 302);
+       make(500, 350, 3, 303);
+       make(320, 240, 4, 290);  // on both middle lines: quadrant 0
+     }, 11681647447701638823ull},
+    {"bonus", [] {
+       activeBall(200, 300);
+       playField.feverChain = 12;
+       playField.chain = 80;
+       playField.bonusTimer = 200;
+       playField.walls[0] = 0;
+       playField.walls[2] = 0;
+     }, 15443406590297178238ull},
+    {"overfull time bar, level 7", [] {
+       activeBall(400, 100);
+       game.level = 7;
+       game.playTime = 7300;
+       playField.bigStock = 4;
+       playDrawState.scrollOffset = 90;
+     }, 8087657380705529159ull},
+};
+
+// The sheets the pictures below were drawn from. Other sheets draw other
+// pictures: look at the dumps (VX_DUMP_PICTURES=folder) and pin them anew.
+constexpr uint64_t kSheets = 12417491389570390036ull;
+
+TEST_F(PlayDrawing, GoldenPictures) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  const char* dump = std::getenv("VX_DUMP_PICTURES");
+  const uint64_t sheets = ts::sheetsHash();
+  if (sheets != kSheets && !dump)
+    GTEST_SKIP() << "pinned for other picture sheets (" << kSheets << "), these are " << sheets;
+  for (const Golden& g : kGoldens) {
+    SCOPED_TRACE(g.name);
+    clearObjectRegistry();
+    playField = PlayField();
+    game.state = Playing;
+    game.level = 1;
+    game.playTime = 0;
+    game.stateFrame = 0;
+    game.hintTimer = 0;
+    playDrawState = PlayDrawState();
+    frameTimer->setSeed(99);
+    g.prepare();
+    game.drawPlay();
+    const uint64_t hash = ts::pictureHash();
+    std::string file = std::string(dump ? dump : ".") + "/" + g.name + ".png";
+    for (char& c : file)
+      if (c == ' ' || c == ',') c = '_';
+    if (dump || hash != g.hash) ts::writePicture(file);
+    EXPECT_EQ(hash, g.hash) << "picture written to " << file;
   }
 }
 

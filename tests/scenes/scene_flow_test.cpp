@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/music_player.h"
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
@@ -85,7 +86,13 @@ class SceneFlow : public ::testing::Test {
     }
     if (!fontTexture || !logoTexture) GTEST_SKIP() << "Game::init does not load the sheets yet";
   }
-  void TearDown() override { clearObjectRegistry(); }
+  // The music is closed here, as the game's own shutdown does, before the
+  // platform's statics go away.
+  void TearDown() override {
+    musicPlayer.stop();
+    musicPlayer.close();
+    clearObjectRegistry();
+  }
 
   // Straight to the title (the logo has its own test), waiting for the menu.
   void toMenu(uint8_t buttons = 0) {
@@ -206,7 +213,24 @@ TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
   playField.replaying = 1;
   game.state = Result;
   resultScene.step = ResultTimeUp;
+  game.hintTimer = 0;  // hints running would change the picture on their own
   const auto rankingBefore = rankingTable.toBytes();
+  if (graphics->pixels()) {
+    // The frame that ends the replay is drawn before the scene's first
+    // update: it must not show the message either.
+    auto picture = [] {
+      game.drawResult();
+      return std::vector<uint32_t>(graphics->pixels(), graphics->pixels() + 640 * 480);
+    };
+    const auto ending = picture();
+    resultScene.step = 0;
+    const auto fieldOnly = picture();
+    resultScene.step = ResultTimeUp;
+    EXPECT_TRUE(ending == fieldOnly) << "the replay's last frame shows a message";
+    playField.replaying = 0;
+    EXPECT_FALSE(picture() == fieldOnly) << "a live play's last frame shows \" TIME UP!\"";
+    playField.replaying = 1;
+  }
   std::vector<int> steps;
   for (int i = 0; i < 200 && game.state == Result; ++i) {
     frame(i % 2 ? kLeft : 0);
@@ -238,13 +262,13 @@ TEST_F(FirstPlace, LivePlayWritesBothReplaysAndUnderlinesRowZero) {
   ASSERT_EQ(game.state, Result);
   ASSERT_GT(end.scoreLow + end.scoreHigh, 0u) << "the scripted play scored nothing";
   ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
-  EXPECT_EQ(resultScene.newRow, 0);
+  frame(0);  // the first game-over frame saves
+  EXPECT_EQ(resultScene.newRow, 0) << "slow " << game.slowWarning << " fps " << game.measuredFps << " replaying " << int(playField.replaying) << " frames " << end.frames << " score " << end.scoreLow << " step " << end.step;
   const auto last = fileBytes("replay/vx_00.rpy");
   EXPECT_EQ(last.size(), kReplayFileSize);
   EXPECT_EQ(fileBytes("replay/vx_01.rpy"), last);
   EXPECT_TRUE(platform::fileExists(kRankingFileName));
 
-  frame(0);
   frame(kLeft);
   ASSERT_GT(framesUntil([] { return resultScene.step == ResultRanking; }, 100), 0);
   for (int i = 0; i < 5; ++i) frame(kLeft);  // held: the latch keeps the table up
@@ -278,6 +302,7 @@ TEST_F(FirstPlace, NothingIsSavedAfterTheSlowWarning) {
   playToEnd();
   ASSERT_EQ(game.state, Result);
   ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+  frame(0);
   EXPECT_EQ(resultScene.newRow, -1);
   EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
   EXPECT_FALSE(platform::fileExists("replay/vx_01.rpy"));

@@ -100,6 +100,18 @@ uint64_t pictureHash() {
   return h;
 }
 
+uint64_t sheetsHash() {
+  uint64_t h = 1469598103934665603ull;
+  for (const char* name : {"font.dds", "chara.dds", "bomb.dds", "light.dds", "circle.dds"}) {
+    std::ifstream f(fs::path("data") / name, std::ios::binary);
+    for (char c; f.get(c);) {
+      h ^= static_cast<uint8_t>(c);
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
 uint32_t pixel(int x, int y) {
   const uint32_t* p = graphics ? graphics->pixels() : nullptr;
   if (!p || x < 0 || y < 0 || x >= 640 || y >= 480) return 0;

@@ -22,5 +22,8 @@ uint64_t pictureHash();
 // Writes the picture as a PNG (for looking at a failed comparison).
 bool writePicture(const std::string& path);
 uint32_t pixel(int x, int y);
+// FNV-1a over the picture sheets in data/: pictures pinned by a checksum
+// hold only for the sheets they were drawn from.
+uint64_t sheetsHash();
 
 }  // namespace testing_support

@@ -1,0 +1,70 @@
+// Drawing the frames of a long scripted play, a full fever included, with
+// the software display device on one core: median and worst milliseconds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "game/audio/sound_system.h"
+#include "game/gameplay/play_field.h"
+#include "game/graphics/graphics.h"
+#include "game/input/input.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: play_frames_bench BUILD_DIR\n");
+    return 2;
+  }
+  std::filesystem::current_path(std::filesystem::path(argv[1]) / "game");
+  platform::useHeadless();
+  platform::Window& window = platform::window();
+  window.create("Tomvela", 640, 480, false);
+  frameTimer = new FrameTimer(window.handle());
+  graphics = new Graphics;
+  DisplaySettings settings;
+  settings.fullScreen = 0;
+  settings.vsyncWait = 0;
+  if (graphics->init(window.handle(), settings) != 0) return 1;
+  input = new Input;
+  input->init(window.handle(), nullptr, 1);
+  soundSystem = new SoundSystem;
+  soundSystem->init(window.handle());
+  try {
+    game.init();
+  } catch (const platform::ProcessExit&) {
+    std::fprintf(stderr, "start-up failed (game data built?)\n");
+    return 1;
+  }
+
+  frameTimer->setSeed(4242);
+  game.startNewPlay();
+  std::vector<double> ms;
+  for (int n = 0; n < 6000 && game.state == Playing; ++n) {
+    const int phase = n % 120;
+    platform::headlessMouse().push(phase == 0 ? 600 : phase == 60 ? -600 : 0,
+                                   phase == 30 ? 300 : phase == 90 ? -300 : 0, 0);
+    input->update();
+    // A full fever from frame 600 on, whatever the play has reached.
+    if (n == 600) {
+      playField.gauge = 640;
+      playField.feverTimer = 640;
+    }
+    game.updatePlay();
+    const auto start = std::chrono::steady_clock::now();
+    game.drawPlay();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  if (ms.empty()) return 1;
+  std::sort(ms.begin(), ms.end());
+  std::printf("BENCH play frame drawing, median of %zu frames | %.3f ms | goal: below 8 ms\n",
+              ms.size(), ms[ms.size() / 2]);
+  std::printf("BENCH play frame drawing, worst | %.3f ms | goal: below 16 ms\n", ms.back());
+  return 0;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The real mouse: relative movement and buttons reach Input while the window
+# has focus; movement made while it has none is not counted.
+set -euo pipefail
+probe=$VX_BUILD_DIR/tests/input/mouse_probe
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$probe" 7 >"$out" &
+pid=$!
+for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.05; done
+win=$(xdotool search --sync --name '^mouse probe$' | head -1)
+xdotool windowfocus --sync "$win"
+sleep 0.5
+xdotool mousemove_relative -- 30 20
+sleep 0.2
+xdotool mousemove_relative -- 10 -5
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+sleep 0.2
+xdotool mousedown 3
+sleep 0.2
+xdotool mouseup 3
+sleep 0.3
+# Away from the window: nothing counts, also not the way back.
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xdotool windowfocus "$root"
+sleep 0.3
+xdotool mousemove_relative -- 100 100
+sleep 0.3
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool mousemove_relative -- 5 5
+sleep 0.3
+wait "$pid"
+cat "$out"
+line=$(grep moved "$out")
+read -r _ dx dy _ left _ right _ away <<<"$line"
+[ "$dx" -eq 45 ] && [ "$dy" -eq 20 ] || { echo "FAIL: moved $dx $dy, want 45 20"; exit 1; }
+[ "$away" -eq 1 ] || { echo "FAIL: focus loss not seen"; exit 1; }
+[ "$left" -eq 1 ] || { echo "FAIL: left clicks $left, want 1"; exit 1; }
+[ "$right" -eq 1 ] || { echo "FAIL: right button not seen"; exit 1; }
+echo ok
