@@ -1,8 +1,10 @@
 #include "fuzz/seeds.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "audio/wav_builder.h"
+#include "game/records/ranking_table.h"
 
 namespace fuzz {
 namespace {
@@ -36,12 +38,70 @@ std::vector<Bytes> iniSeeds() {
   };
 }
 
+// A table as the game writes it: the defaults with a new best entry, its
+// checksum computed.
+Bytes rankingFile(uint32_t scoreLow, uint32_t scoreHigh, int32_t chain, int32_t feverChain,
+                  const char* date = " 25/03/24") {
+  RankingTable table;
+  table.resetToDefaults();
+  table.scoreLow[0] = scoreLow;
+  table.scoreHigh[0] = scoreHigh;
+  table.chain[0] = chain;
+  table.bestFeverChain[0] = feverChain;
+  std::memcpy(table.date[0], date, sizeof table.date[0]);
+  table.checksum = table.computeChecksum();
+  return table.toBytes();
+}
+
+Bytes defaultRankingFile() {
+  RankingTable table;
+  table.resetToDefaults();
+  table.checksum = table.computeChecksum();
+  return table.toBytes();
+}
+
+std::vector<Bytes> rankingSeeds() {
+  Bytes full = rankingFile(123456, 0, 42, 7);
+  return {
+      full,
+      defaultRankingFile(),
+      rankingFile(0xFFFFFFFFu, 0xFFFFFFFFu, -1, 0x7FFFFFFF, "1234567890"),  // date without its zero
+      Bytes(full.begin(), full.begin() + 284),  // short: ends behind the checksum
+  };
+}
+
+// The tool's files in one input: ranking.dat, config.ini, a zero byte,
+// data/ranking.ini.
+Bytes toolInput(const Bytes& ranking, std::string_view config, std::string_view settings) {
+  Bytes b = ranking;
+  b.insert(b.end(), config.begin(), config.end());
+  b.push_back(0);
+  b.insert(b.end(), settings.begin(), settings.end());
+  return b;
+}
+
+std::vector<Bytes> toolSeeds() {
+  constexpr std::string_view kSettings =
+      "[RANKING]\nHOST=localhost:8080\nP=7919\nQ=104729\nR=31\nS=1000003\nT=4099\n";
+  return {
+      toolInput(rankingFile(123456, 0, 42, 7), "[CONFIG]\nNAME=A B&C\n", kSettings),
+      toolInput(rankingFile(10001, 1, 0, 0), "[CONFIG]\r\nNAME=\xE5\x90\x8D\xE5\x89\x8D%x=1?\r\n",
+                "[RANKING]\nHOST=example:1\nP=-1\nQ=2147483647\nR=-2147483648\nS=1\nT=0\n"),
+      toolInput(rankingFile(999999999, 7, -5, -2147483647 - 1), "[CONFIG]\nNAME=\n", kSettings),
+      toolInput(defaultRankingFile(), "[CONFIG]\nNAME=!NO_NAME!\n", kSettings),
+      toolInput(rankingFile(20000, 0, 3, 1), "", "[RANKING]\nHOST=h\nP=1\nQ=1\nR=1\nS=0\nT=1\n"),
+      rankingFile(50000, 0, 9, 2),  // no config.ini, no settings
+  };
+}
+
 }  // namespace
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
       {"wav", 1 << 16, wavSeeds},
       {"ini", 4096, iniSeeds},
+      {"ranking", kRankingFileSize, rankingSeeds},
+      {"tool", 2048, toolSeeds},
   };
   return all;
 }
