@@ -1,6 +1,165 @@
-// Software stand-in for the display device (stub until the rasterizer lands).
+// Software stand-in for the display device: a 640 x 480 ARGB back buffer,
+// textures, pre-transformed triangle fans and lines, the two blend pairs, and
+// a presenter that shows the picture (an SDL window, or a recording when
+// headless).
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace platform {
-class RenderDevice;
-class DeviceTexture;
-}
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct PixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// A pre-transformed vertex: screen position, depth, reciprocal w, ARGB
+// colour, texture coordinates (0..1 over the whole texture).
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t colour;
+  float u, v;
+};
+
+// An A8R8G8B8 texture whose sides are powers of two.
+class DeviceTexture {
+ public:
+  DeviceTexture(int width, int height);  // all texels transparent black
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t* texels() { return texels_.data(); }
+  const uint32_t* texels() const { return texels_.data(); }
+  uint32_t texel(int x, int y) const { return texels_[size_t(y) * width_ + x]; }
+
+ private:
+  int width_, height_;
+  std::vector<uint32_t> texels_;
+};
+
+// Blend factor codes of the device.
+enum DeviceBlend {
+  DEVICE_BLEND_ZERO = 1,
+  DEVICE_BLEND_ONE = 2,
+  DEVICE_BLEND_SRCALPHA = 5,
+  DEVICE_BLEND_INVSRCALPHA = 6,
+};
+
+// How the display is set up; the values of the game's display settings.
+struct DisplayRequest {
+  bool fullScreen = false;
+  int width = SCREEN_WIDTH;
+  int height = SCREEN_HEIGHT;
+  bool bit32 = false;
+  bool vsyncWait = false;
+  int renderer = 0;  // 0 accelerated, 1 accelerated else software, 2 software
+};
+
+// What shows the back buffer on the display.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Shows the source part of the picture stretched onto the destination.
+  // False when the display refused.
+  virtual bool present(const uint32_t* pixels, PixelRect source, PixelRect destination) = 0;
+  // Brings a display that refused back; its result is not looked at.
+  virtual void reset() = 0;
+  // True when presenting waits for a vertical blank at 60 Hz.
+  virtual bool pacesAtSixtyHz() const = 0;
+};
+
+// Opens the display as requested: 0, or 1 no window, 2 no renderer,
+// 3 renderer choice out of range, 4 no 60 Hz mode of the size offered.
+int openDisplay(const DisplayRequest& request, std::unique_ptr<Presenter>& presenter);
+
+// The headless display: offers modes, records what was asked of it.
+struct DisplayMode {
+  int width, height, refreshRate, bitsPerPixel;
+};
+struct HeadlessDisplay {
+  // Modes the display offers for full screen.
+  std::vector<DisplayMode> modes = {{640, 480, 60, 32}, {640, 480, 60, 16},
+                                    {800, 600, 60, 32}, {800, 600, 60, 16},
+                                    {1024, 768, 60, 32}, {1024, 768, 60, 16}};
+  // Rate the display really runs at after a switch; 0 means the one switched to
+  // (set otherwise to stand for a display where the switch does not take effect).
+  int refreshAfterSwitch = 0;
+  bool rendererAvailable = true;
+  // What happened.
+  bool opened = false;
+  DisplayMode switchedTo{0, 0, 0, 0};
+  int renderer = -1;
+  bool vsync = false;
+  std::vector<PixelRect> sources, destinations;  // one per successful present
+  int failNextPresents = 0;                      // presents still to refuse
+  int refusedPresents = 0, resets = 0;
+};
+HeadlessDisplay& headlessDisplay();
+
+// The device: draws into the back buffer between beginScene and endScene.
+//
+// Rasterization rule: pixel centres lie at integer coordinates (no half-pixel
+// offset) and a pixel is covered when its centre is inside the primitive, with
+// the top-left fill rule for centres on an edge. A quad with integer corners
+// therefore covers exactly the pixels from its left/top corner up to, not
+// including, its right/bottom one, and with texture coordinates texel/size
+// every pixel samples exactly the texel of the same offset. Lines leave out
+// their last pixel. Sampling is nearest-texel with wrapping addresses.
+class RenderDevice {
+ public:
+  RenderDevice();
+  explicit RenderDevice(std::unique_ptr<Presenter> presenter);
+  ~RenderDevice();
+
+  // Fills the whole back buffer; allowed outside a scene.
+  void clear(uint32_t colour);
+  // False when a scene is already open.
+  bool beginScene();
+  void endScene();
+  bool inScene() const { return inScene_; }
+
+  void setBlend(int source, int destination);
+  void setTexture(DeviceTexture* texture) { texture_ = texture; }
+  DeviceTexture* texture() const { return texture_; }
+
+  // Triangle fan of count vertices: texture x vertex colour, blended.
+  void drawTriangleFan(const ScreenVertex* vertices, int count);
+  // Line list: vertex pairs; untextured when no texture is set.
+  void drawLineList(const ScreenVertex* vertices, int count);
+  // The sprite: source rectangle of texture, scaled about its top-left corner,
+  // rotated about centre (in the scaled frame, clockwise for positive angles),
+  // translated; always alpha blended, whatever the blend state.
+  void drawSprite(DeviceTexture* texture, PixelRect source, float scaleX, float scaleY,
+                  float centreX, float centreY, float rotation, float x, float y,
+                  uint32_t colour);
+  // The top-left imageWidth x imageHeight of an ARGB image drawn unscaled at
+  // (x, y), its alpha multiplied by alpha, alpha blended, only inside clip.
+  void drawClipped(const DeviceTexture& image, int imageWidth, int imageHeight, int x, int y,
+                   PixelRect clip, uint32_t alpha = 255);
+
+  // Shows the back buffer; on refusal resets the display once and returns false.
+  bool present(PixelRect source, PixelRect destination);
+  bool pacesAtSixtyHz() const { return presenter_ && presenter_->pacesAtSixtyHz(); }
+
+  const uint32_t* pixels() const { return backBuffer_.data(); }
+  uint32_t* pixels() { return backBuffer_.data(); }
+
+ private:
+  void fillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                    DeviceTexture* texture, int src, int dst, bool cull);
+  bool fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture, int src, int dst);
+  void drawLine(const ScreenVertex& a, const ScreenVertex& b);
+
+  std::vector<uint32_t> backBuffer_;
+  std::unique_ptr<Presenter> presenter_;
+  DeviceTexture* texture_ = nullptr;
+  int srcBlend_ = DEVICE_BLEND_SRCALPHA, dstBlend_ = DEVICE_BLEND_INVSRCALPHA;
+  bool inScene_ = false;
+};
+
+}  // namespace platform

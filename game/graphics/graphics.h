@@ -66,6 +66,12 @@ class Graphics {
   platform::RenderDevice* device = nullptr;
   platform::SystemFont* font = nullptr;
   DisplaySettings settings;
+
+  // The texture last passed to bindTexture (compared by identity only).
+  platform::DeviceTexture* cachedTexture = nullptr;
+  // What the drawing asked of the device, for tests.
+  int textureBinds = 0;
+  int spriteBatchBegins = 0, spriteBatchEnds = 0;
 };
 
 extern Graphics* graphics;

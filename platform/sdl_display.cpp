@@ -1,0 +1,124 @@
+// The real display: full-screen mode choice, the renderer, and presenting the
+// back buffer through a streaming texture stretched onto the window.
+#include "platform/sdl_display.h"
+
+#include "platform/sdl_internal.h"
+
+namespace platform {
+namespace {
+
+bool isSixtyHz(int rate) { return rate >= 59 && rate <= 61; }
+
+class SdlPresenter : public Presenter {
+ public:
+  SdlPresenter(SDL_Renderer* renderer, bool paces) : renderer_(renderer), paces_(paces) {}
+  ~SdlPresenter() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  bool createTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    // Nearest texel keeps the bitmap text crisp when stretched.
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return texture_ != nullptr;
+  }
+  bool present(const uint32_t* pixels, PixelRect source, PixelRect destination) override {
+    if (!texture_) return false;
+    if (SDL_UpdateTexture(texture_, nullptr, pixels, SCREEN_WIDTH * 4) != 0) return false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (SDL_RenderClear(renderer_) != 0) return false;
+    const SDL_Rect src{source.left, source.top, source.right - source.left,
+                       source.bottom - source.top};
+    const SDL_Rect dst{destination.left, destination.top, destination.right - destination.left,
+                       destination.bottom - destination.top};
+    if (SDL_RenderCopy(renderer_, texture_, &src, &dst) != 0) return false;
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+  // A lost renderer loses its textures; make the streaming one again.
+  void reset() override { createTexture(); }
+  bool pacesAtSixtyHz() const override { return paces_; }
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  bool paces_;
+};
+
+// A full-screen mode of the requested size; with vsyncWait only 60 Hz ones.
+// Prefers the requested depth (16 or 32 bits), takes another when only that
+// is offered.
+bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
+  bool have = false, haveDepth = false;
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+    if (m.w != r.width || m.h != r.height) continue;
+    if (r.vsyncWait && !isSixtyHz(m.refresh_rate)) continue;
+    const bool depthFits = (SDL_BITSPERPIXEL(m.format) >= 24) == r.bit32;
+    if (!have || (depthFits && !haveDepth)) {
+      found = m;
+      have = true;
+      haveDepth = depthFits;
+    }
+  }
+  return have;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
+  switch (choice) {
+    case 0: return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    case 1:
+      if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync))
+        return r;
+      return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    default: return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+  }
+}
+
+}  // namespace
+
+int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presenter) {
+  SDL_Window* window = sdlWindow();
+  if (!window) return 1;
+  // Like an exclusive full-screen device, a full-screen window gives way
+  // (minimises) when focus leaves it; a window stays where it is.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, r.fullScreen ? "1" : "0");
+
+  int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0) display = 0;
+  if (r.fullScreen) {
+    SDL_DisplayMode mode;
+    if (findMode(display, r, mode)) {
+      SDL_SetWindowDisplayMode(window, &mode);
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    } else if (r.vsyncWait) {
+      return 4;
+    }
+  }
+  if (r.renderer < 0 || r.renderer > 2) return 3;
+
+  const bool vsync = r.fullScreen && r.vsyncWait;
+  SDL_Renderer* renderer = createRenderer(window, r.renderer, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!renderer) return 2;
+
+  // The display paces the game only when presenting really waits for a
+  // 60 Hz vertical blank: the mode switch took effect and the renderer syncs.
+  bool paces = false;
+  if (vsync) {
+    SDL_DisplayMode current;
+    SDL_RendererInfo info;
+    paces = SDL_GetCurrentDisplayMode(display, &current) == 0 &&
+            isSixtyHz(current.refresh_rate) && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  auto sdl = std::make_unique<SdlPresenter>(renderer, paces);
+  if (!sdl->createTexture()) return 2;
+  presenter = std::move(sdl);
+  return 0;
+}
+
+}  // namespace platform
