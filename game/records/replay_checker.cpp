@@ -1,1 +1,261 @@
-// stub
+#include "game/records/replay_checker.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "game/audio/music_player.h"
+#include "game/audio/sound_system.h"
+#include "game/gameplay/object_registry.h"
+#include "game/gameplay/play_field.h"
+#include "game/graphics/graphics.h"
+#include "game/input/input.h"
+#include "game/records/replay.h"
+#include "game/scenes/result_scene.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+// Upper bounds that end a run whose scenes never hand over.
+constexpr int kMaxPlayFrames = kRecordFrames + 1;
+constexpr int kMaxResultFrames = 2000;
+
+const char* endName(int step) {
+  switch (step) {
+    case ResultBallLost: return "ball lost";
+    case ResultOverheat: return "overheat";
+    case ResultTimeUp: return "time up";
+    default: return "recording end";
+  }
+}
+
+void traceFrame(std::ostream& out) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "frame %d playTime %d score %u %u chain %d gauge %d ballX %a ballY %a "
+                "objects %zu random %08x\n",
+                playField.frameIndex - 1, game.playTime, playField.scoreHigh, playField.scoreLow,
+                playField.chain, playField.gauge, playField.ballX, playField.ballY,
+                objectRegistry.size(), static_cast<uint32_t>(frameTimer->randomState));
+  out << line;
+}
+
+std::string scoreText(uint32_t high, uint32_t low) {
+  char text[32];
+  if (high == 0) {
+    std::snprintf(text, sizeof text, "%u", low);
+  } else {
+    std::snprintf(text, sizeof text, "%u%09u", high, low);
+  }
+  return text;
+}
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// The services of a start-up, headless and silent, at the configured defaults
+// that a replay relies on: every frame drawn.
+bool startServices() {
+  platform::Window& window = platform::window();
+  window.create("Tomvela", 640, 480, false);
+  void* handle = window.handle();
+  frameTimer = new FrameTimer(handle);
+  graphics = new Graphics;
+  DisplaySettings settings;
+  settings.fullScreen = 0;
+  settings.vsyncWait = 0;
+  settings.drawEveryOtherFrame = 0;
+  settings.noBackDraw = 0;
+  if (graphics->init(handle, settings) != 0) {
+    std::cerr << "vx-replay: the display device could not be set up\n";
+    return false;
+  }
+  input = new Input;
+  soundSystem = new SoundSystem;
+  if (input->init(handle, nullptr, 1) != 0 || soundSystem->init(handle) != 0) {
+    std::cerr << "vx-replay: input or sound could not be set up\n";
+    return false;
+  }
+  try {
+    game.init();
+  } catch (const platform::ProcessExit&) {
+    std::cerr << "vx-replay: the game data in data/ beside vx-replay could not be loaded\n";
+    return false;
+  }
+  soundSystem->muted = 1;
+  musicPlayer.disabled = 1;
+  return true;
+}
+
+void stopServices() {
+  delete input;
+  input = nullptr;
+  delete soundSystem;
+  soundSystem = nullptr;
+  delete graphics;
+  graphics = nullptr;
+  delete frameTimer;
+  frameTimer = nullptr;
+  clearObjectRegistry();
+  musicPlayer.close();
+}
+
+std::filesystem::path executableFolder(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  return exe.parent_path();
+}
+
+int usage() {
+  std::cerr << "usage: vx-replay FILE [--json] [--trace]\n";
+  return 2;
+}
+}  // namespace
+
+ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
+  Replay::fromBytes(playField.replay, file.data(), file.size());
+
+  // The title's hand-over to a replayed play.
+  playField.replaying = 1;
+  game.playSeed = playField.replay.replaySeed;
+  frameTimer->setSeed(game.playSeed);
+  game.state = NewPlay;
+
+  ReplayCheck check;
+  check.seed = game.playSeed;
+  bool playing = true;
+  int playFrames = 0;
+  int resultFrames = 0;
+  while (true) {
+    int before = game.state;
+    int32_t indexBefore = playField.frameIndex;
+    platform::headlessClock().advance(kFrameMs);
+    if (game.frame() != 0) {
+      if (playing) check.end = endName(0);
+      break;
+    }
+    if (playing) {
+      if (before == Playing && trace && playField.frameIndex != indexBefore) traceFrame(*trace);
+      if (game.state == Result) {
+        check.end = endName(resultScene.step);
+        // From here on as a live play: the result scene shows its ending.
+        playField.replaying = 0;
+        playing = false;
+      } else if ((game.state != Playing && game.state != NewPlay) ||
+                 ++playFrames > kMaxPlayFrames) {
+        check.end = endName(0);
+        break;
+      }
+    } else {
+      // The live game saves in the next frame, the first of GAME OVER; a
+      // bonus still running is paid while the ending draws the field.
+      if (resultScene.step == ResultGameOver || game.state != Result) break;
+      if (++resultFrames > kMaxResultFrames) break;
+    }
+  }
+
+  check.frames = playField.frameIndex;
+  check.scoreHigh = playField.scoreHigh;
+  check.scoreLow = playField.scoreLow;
+  check.chain = playField.chain;
+  check.bestFeverChain = playField.bestFeverChain;
+  check.recordedScoreLow = playField.replay.replayScoreLow;
+  // The date need not hold its zero: never read past its 32 bytes.
+  const char* date = playField.replay.replayDate;
+  check.recordedDate.assign(date, strnlen(date, sizeof playField.replay.replayDate));
+  check.match = check.recordedScoreLow == check.scoreLow;
+  return check;
+}
+
+std::string formatReplayCheck(const ReplayCheck& c, bool json) {
+  std::ostringstream out;
+  std::string score = scoreText(c.scoreHigh, c.scoreLow);
+  if (json) {
+    out << "{\"seed\":" << c.seed << ",\"frames\":" << c.frames << ",\"end\":" << jsonString(c.end)
+        << ",\"score\":" << score << ",\"chain\":" << c.chain << ",\"ac\":" << c.bestFeverChain
+        << ",\"recorded_score\":" << c.recordedScoreLow
+        << ",\"recorded_date\":" << jsonString(c.recordedDate)
+        << ",\"match\":" << (c.match ? "true" : "false") << "}\n";
+  } else {
+    out << "seed: " << c.seed << "\n"
+        << "frames: " << c.frames << "\n"
+        << "end: " << c.end << "\n"
+        << "score: " << score << "\n"
+        << "chain: " << c.chain << "\n"
+        << "A.C: " << c.bestFeverChain << "\n"
+        << "recorded score: " << c.recordedScoreLow << "\n"
+        << "recorded date: " << c.recordedDate << "\n"
+        << "match: " << (c.match ? "yes" : "no") << "\n";
+  }
+  return out.str();
+}
+
+int replayCheckerMain(int argc, char** argv) {
+  std::string fileArg;
+  bool json = false;
+  bool trace = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--trace") {
+      trace = true;
+    } else if (fileArg.empty() && !arg.empty() && arg[0] != '-') {
+      fileArg = arg;
+    } else {
+      return usage();
+    }
+  }
+  if (fileArg.empty()) return usage();
+
+  platform::useHeadless();
+  auto file = platform::readFile(fileArg);
+  if (!file) {
+    std::cerr << "vx-replay: cannot read " << fileArg << "\n";
+    return 2;
+  }
+  if (file->size() != kReplayFileSize) {
+    std::cerr << "vx-replay: " << fileArg << " is not a replay: " << file->size()
+              << " bytes, a replay has " << kReplayFileSize << "\n";
+    return 2;
+  }
+
+  // The game data lies beside the program, whatever the caller's folder.
+  std::error_code ec;
+  std::filesystem::current_path(executableFolder(argc > 0 ? argv[0] : "vx-replay"), ec);
+  if (ec) {
+    std::cerr << "vx-replay: cannot enter the folder of the program: " << ec.message() << "\n";
+    return 2;
+  }
+
+  if (!startServices()) {
+    stopServices();
+    return 2;
+  }
+  ReplayCheck check = checkReplay(*file, trace ? &std::cout : nullptr);
+  stopServices();
+  std::cout << formatReplayCheck(check, json);
+  return check.match ? 0 : 1;
+}

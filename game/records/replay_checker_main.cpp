@@ -1,1 +1,3 @@
-int main() { return 2; }  // stub
+#include "game/records/replay_checker.h"
+
+int main(int argc, char** argv) { return replayCheckerMain(argc, argv); }

@@ -61,3 +61,9 @@ class Game {
 };
 
 extern Game game;
+
+struct Rect;
+// The presented rectangle of a frame: the whole back buffer, moved by a
+// running shake of the given amplitude (random is the shake's draw).
+Rect shakenDestination(int32_t shake, int32_t stateFrame, int random, int32_t width,
+                       int32_t height);

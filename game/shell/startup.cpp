@@ -1,4 +1,151 @@
 #include "game/shell/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/audio/music_player.h"
+#include "game/audio/sound_system.h"
+#include "game/gameplay/object_registry.h"
+#include "game/graphics/graphics.h"
+#include "game/input/input.h"
+#include "game/shell/config.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+
 int quitRequested = 0;
-int runGame() { return 0; }  // stub
-void handleWindowEvent(int) {}
+
+namespace {
+constexpr const char* kWindowTitle = "Tomvela";
+constexpr const char* kInstanceName = "1袋にビタミンC3000mg配合！";
+
+[[noreturn]] void failStartup(const char* text, const char* caption, void* owner) {
+  platform::messageBox().show(text, caption, platform::BoxButtons::Ok, owner);
+  quitRequested = 1;
+  platform::exitProcess(-1);
+}
+
+// No name registered: ask for one and start the tool instead of the game.
+[[noreturn]] void runRegistration(const std::string& folder) {
+  char caption[64];
+  std::snprintf(caption, sizeof caption, "古く青い箱 %4d 個獲得",
+                static_cast<int>(platform::clock().milliseconds() % 10000));
+  platform::messageBox().show(
+      "付属のpelmoraで、名前を登録してください。\nリプレイデータを公開する際に必要です。",
+      caption, platform::BoxButtons::Ok, nullptr);
+  platform::shell().startProgram(folder + "/pelmora");
+  platform::exitProcess(-1);
+}
+
+DisplaySettings displaySettingsFrom(const Config& c) {
+  DisplaySettings s;
+  s.fullScreen = c.fullScreen;
+  s.width = c.width;
+  s.height = c.height;
+  s.bit32 = c.bit;
+  s.savedRefreshRate = 0;  // Graphics::init fills it
+  s.vsyncWait = c.vsyncWait;
+  s.drawEveryOtherFrame = c.drawLevel;
+  s.hardTl = c.hardTl;
+  s.fog = c.fog;
+  s.useD3dxSprite = c.d3dxSprite;
+  s.noBackDraw = c.noBackDraw;
+  return s;
+}
+}  // namespace
+
+StartupMessage graphicsFailureMessage(int code) {
+  switch (code) {
+    case 1: return {"DirectGraphicsの初期化に失敗ｏ(≧▽≦)Ｏ!!", "警告"};
+    case 2: return {"[ﾟдﾟ]<デバイスの初期化に失敗", "[ﾟдﾟ]＜"};
+    case 3: return {"DirectSpriteの初期化に失敗(*ﾟДﾟ)∂", "警告"};
+    case 4: return {"リフレッシュレート変更に失敗しました(´Д｀)", "警告"};
+    default: return {"DirectGraphics関連の不明なエラー（・∀・）", "警告"};
+  }
+}
+
+void handleWindowEvent(int event) {
+  switch (static_cast<platform::WindowEvent>(event)) {
+    case platform::WindowEvent::Destroy: quitRequested = 1; break;
+    case platform::WindowEvent::Activate:
+      if (input) input->windowActive = 1;
+      break;
+    case platform::WindowEvent::Deactivate:
+      if (input) input->windowActive = 0;
+      break;
+    default: break;
+  }
+}
+
+int runGame() {
+  const std::string folder = platform::workingDirectory();
+  const Config config = readConfig(folder + "/config.ini");
+  game.showFps = config.fps;
+
+  if (isDefaultName(config.name)) runRegistration(folder);
+
+  platform::Window& window = platform::window();
+  window.create(kWindowTitle, config.width, config.height, config.fullScreen != 0);
+  void* handle = window.handle();
+
+  frameTimer = new FrameTimer(handle);
+  if (frameTimer->claimSingleInstance(kInstanceName)) {
+    failStartup("二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!", kWindowTitle, nullptr);
+  }
+
+  platform::makeFolder(folder + "/replay");
+
+  graphics = new Graphics;
+  if (int code = graphics->init(handle, displaySettingsFrom(config)); code != 0) {
+    StartupMessage m = graphicsFailureMessage(code);
+    failStartup(m.text, m.caption, handle);
+  }
+
+  input = new Input;
+  soundSystem = new SoundSystem;
+  if (input->init(handle, nullptr, 1) != 0) failStartup("入力関連の不明なエラー", "警告", handle);
+  if (soundSystem->init(handle) != 0) failStartup("DirectSound関連の不明なエラー", "警告", handle);
+
+  game.init();
+
+  // Only the value 1 switches sound and music on.
+  soundSystem->muted = config.sound != 1 ? 1 : 0;
+  musicPlayer.disabled = config.bgm != 1 ? 1 : 0;
+
+  if (config.fullScreen != 0) window.showCursor(false);
+  // No input-method window may open over the game.
+  window.stopTextInput();
+
+  // One pending event per turn; a frame whenever none is waiting.
+  while (quitRequested == 0) {
+    platform::WindowEvent event = window.poll();
+    if (event != platform::WindowEvent::None) {
+      handleWindowEvent(static_cast<int>(event));
+    } else if (game.frame() != 0) {
+      quitRequested = 1;
+    }
+  }
+
+  if (config.fullScreen != 0) window.showCursor(true);
+
+  delete input;
+  input = nullptr;
+  delete soundSystem;
+  soundSystem = nullptr;
+  delete graphics;
+  graphics = nullptr;
+  delete frameTimer;
+  frameTimer = nullptr;
+
+  // Every object still on the field is deleted exactly once.
+  clearObjectRegistry();
+  // The music library may be torn down before the game core at exit, so the
+  // music is freed now; the core's destructor then finds nothing open.
+  musicPlayer.close();
+  return 0;
+}

@@ -9,3 +9,10 @@ extern int quitRequested;
 int runGame();
 // Window-procedure handling of one pumped event.
 void handleWindowEvent(int event);
+
+// The box that reports a non-zero Graphics::init code.
+struct StartupMessage {
+  const char* text;
+  const char* caption;
+};
+StartupMessage graphicsFailureMessage(int code);

@@ -1,0 +1,30 @@
+// The replay checker: runs a recorded play through the game's own code and
+// compares the score it reaches with the score the file recorded.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct ReplayCheck {
+  int32_t seed = 0;
+  int32_t frames = 0;  // Playing frames run
+  std::string end;     // "ball lost", "overheat", "time up", "recording end"
+  uint32_t scoreHigh = 0, scoreLow = 0;
+  int32_t chain = 0;
+  int32_t bestFeverChain = 0;
+  uint32_t recordedScoreLow = 0;
+  std::string recordedDate;
+  bool match = false;
+};
+
+// Re-runs the play held by a replay file image (exactly one file long) with
+// the headless services already created. One line per Playing frame goes to
+// trace when it is given.
+ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace);
+
+// The fields as readable lines, or as one JSON object.
+std::string formatReplayCheck(const ReplayCheck& check, bool json);
+
+// vx-replay FILE [--json] [--trace]: 0 match, 1 mismatch, 2 unreadable.
+int replayCheckerMain(int argc, char** argv);

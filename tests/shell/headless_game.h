@@ -1,0 +1,61 @@
+// Headless services over the built game folder, made as start-up makes them,
+// for tests that run frames of the real game.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/audio/music_player.h"
+#include "game/audio/sound_system.h"
+#include "game/gameplay/object_registry.h"
+#include "game/graphics/graphics.h"
+#include "game/input/input.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+inline std::filesystem::path builtGameFolder() {
+  const char* dir = std::getenv("VX_GAME_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+// Services up and Game::init run; the game is in its logo scene.
+inline void startHeadlessGame(DisplaySettings settings = [] {
+  DisplaySettings s;
+  s.fullScreen = 0;
+  return s;
+}()) {
+  platform::useHeadless();
+  std::filesystem::current_path(builtGameFolder());
+  platform::window().create("Tomvela", settings.width, settings.height, settings.fullScreen != 0);
+  void* handle = platform::window().handle();
+  frameTimer = new FrameTimer(handle);
+  graphics = new Graphics;
+  graphics->init(handle, settings);
+  input = new Input;
+  input->init(handle, nullptr, 1);
+  soundSystem = new SoundSystem;
+  soundSystem->init(handle);
+  game.init();
+}
+
+inline void stopHeadlessGame() {
+  delete input;
+  input = nullptr;
+  delete soundSystem;
+  soundSystem = nullptr;
+  delete graphics;
+  graphics = nullptr;
+  delete frameTimer;
+  frameTimer = nullptr;
+  clearObjectRegistry();
+  musicPlayer.close();
+}
+
+// One frame at the given pace of the wall clock.
+inline int runFrame(double ms = 1000.0 / 60.0) {
+  platform::headlessClock().advance(ms);
+  return game.frame();
+}

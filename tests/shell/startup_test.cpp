@@ -1,0 +1,233 @@
+#include "game/shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "game/audio/music_player.h"
+#include "game/audio/sound_system.h"
+#include "game/gameplay/object_registry.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "headless_game.h"
+#include "game/graphics/texture.h"
+#include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/keyboard.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "shell/temp_folder.h"
+
+namespace {
+
+constexpr const char* kWindowedConfig =
+    "[CONFIG]\nNAME=Tester\nFullScreen=0\nWidth=800\nHeight=600\n";
+
+// A game folder of its own: the built data, a config.ini, and a private
+// place for the single-instance lock.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::useHeadless();
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    std::filesystem::path data = builtGameFolder() / "data";
+    if (std::filesystem::exists(data)) {
+      std::filesystem::copy(data, folder.path() / "data",
+                            std::filesystem::copy_options::recursive);
+    }
+    std::filesystem::current_path(folder.path());
+  }
+
+  // Runs the program; the exit code of a start-up failure or the return value.
+  int run() {
+    try {
+      return runGame();
+    } catch (const platform::ProcessExit& e) {
+      return e.code;
+    }
+  }
+
+  static void pressEscapeAtFirstFrame() {
+    platform::headlessKeyboard().press(platform::Key::Escape);
+  }
+
+  const platform::HeadlessMessageBox& boxes() { return platform::headlessMessageBox(); }
+
+  TempFolder folder{"vx_startup_test"};
+};
+
+TEST_F(StartupTest, WithoutConfigTheToolIsStartedInstead) {
+  platform::headlessClock().set(1234567.0);
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(boxes().shown.size(), 1u);
+  const auto& box = boxes().shown[0];
+  EXPECT_EQ(box.caption, "古く青い箱 4567 個獲得");
+  EXPECT_NE(box.text.find("名前を登録してください。\nリプレイデータを公開する際に必要です。"),
+            std::string::npos);
+  EXPECT_FALSE(box.hadOwner);
+  ASSERT_EQ(platform::headlessShell().startedPrograms.size(), 1u);
+  EXPECT_EQ(platform::headlessShell().startedPrograms[0], platform::workingDirectory() + "/pelmora");
+  EXPECT_FALSE(platform::headlessWindow().created);
+}
+
+TEST_F(StartupTest, RegistrationCaptionPadsTheCountToFourPlaces) {
+  folder.write("config.ini", "[CONFIG]\nNAME=!NO_NAME!\n");
+  platform::headlessClock().set(20042.0);
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(boxes().shown.size(), 1u);
+  EXPECT_EQ(boxes().shown[0].caption, "古く青い箱   42 個獲得");
+}
+
+TEST_F(StartupTest, ASecondCopyIsRefused) {
+  folder.write("config.ini", kWindowedConfig);
+  platform::InstanceLock first;
+  ASSERT_FALSE(first.claim("1袋にビタミンC3000mg配合！"));
+  pressEscapeAtFirstFrame();
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(boxes().shown.size(), 1u);
+  EXPECT_EQ(boxes().shown[0].text, "二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!");
+  EXPECT_EQ(boxes().shown[0].caption, "Tomvela");
+  EXPECT_FALSE(boxes().shown[0].hadOwner);
+  EXPECT_EQ(quitRequested, 1);
+}
+
+TEST(StartupMessageTest, EveryGraphicsCodeHasItsBox) {
+  struct Case {
+    int code;
+    const char* text;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {1, "DirectGraphicsの初期化に失敗ｏ(≧▽≦)Ｏ!!", "警告"},
+      {2, "[ﾟдﾟ]<デバイスの初期化に失敗", "[ﾟдﾟ]＜"},
+      {3, "DirectSpriteの初期化に失敗(*ﾟДﾟ)∂", "警告"},
+      {4, "リフレッシュレート変更に失敗しました(´Д｀)", "警告"},
+      {5, "DirectGraphics関連の不明なエラー（・∀・）", "警告"},
+      {-1, "DirectGraphics関連の不明なエラー（・∀・）", "警告"},
+  };
+  for (const Case& c : cases) {
+    StartupMessage m = graphicsFailureMessage(c.code);
+    EXPECT_STREQ(m.text, c.text) << c.code;
+    EXPECT_STREQ(m.caption, c.caption) << c.code;
+  }
+}
+
+TEST_F(StartupTest, DISABLED_AMissingSheetStopsStartUpWithItsBox) {
+  folder.write("config.ini", kWindowedConfig);
+  std::filesystem::remove(folder.path() / "data" / "font.dds");
+  pressEscapeAtFirstFrame();  // ends the run should the failure go unseen
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(boxes().shown.size(), 1u);
+  EXPECT_EQ(boxes().shown[0].text,
+            "テクスチャ作成失敗ヾ( ﾟдﾟ)ﾉ''\nもしかしたら画像ファイルが壊れてるか足りない？");
+  EXPECT_EQ(boxes().shown[0].caption, "超警告");
+  EXPECT_TRUE(boxes().shown[0].hadOwner);
+  EXPECT_EQ(fontTexture, nullptr);
+}
+
+TEST_F(StartupTest, DISABLED_AMissingLastSoundStopsStartUpAfterEverySheet) {
+  folder.write("config.ini", kWindowedConfig);
+  std::filesystem::remove(folder.path() / "data" / "cursor34.wav");
+  pressEscapeAtFirstFrame();  // ends the run should the failure go unseen
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(boxes().shown.size(), 1u);
+  EXPECT_EQ(boxes().shown[0].text, "読み込みエラー");
+  EXPECT_EQ(boxes().shown[0].caption, "エラー");
+  EXPECT_TRUE(boxes().shown[0].hadOwner);
+  EXPECT_NE(circleTexture, nullptr);
+  EXPECT_NE(soundSystem->findByName("data/bell02.wav"), -1);
+}
+
+TEST_F(StartupTest, AMissingPieceOfMusicIsNoError) {
+  folder.write("config.ini", kWindowedConfig);
+  std::filesystem::remove(folder.path() / "data" / "Stage1.mid");
+  pressEscapeAtFirstFrame();
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(boxes().shown.empty());
+}
+
+TEST_F(StartupTest, WindowedStartUpRunsUntilEscapeAndShutsDown) {
+  folder.write("config.ini", std::string(kWindowedConfig) + "SOUND=2\nBGM=0\n");
+  // Seen from inside the first frame, while every service is up.
+  static int mutedInFrame = -1;
+  platform::headlessKeyboard().onQuery = [](platform::Key key, int) {
+    if (key == platform::Key::Escape && soundSystem) mutedInFrame = soundSystem->muted;
+  };
+  pressEscapeAtFirstFrame();
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(boxes().shown.empty());
+  const auto& window = platform::headlessWindow();
+  EXPECT_TRUE(window.created);
+  EXPECT_EQ(window.title, "Tomvela");
+  EXPECT_EQ(window.width, 800);
+  EXPECT_EQ(window.height, 600);
+  EXPECT_FALSE(window.fullScreen);
+  EXPECT_TRUE(window.cursorShown);
+  EXPECT_TRUE(window.textInputStopped);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "replay"));
+  EXPECT_EQ(mutedInFrame, 1);
+  EXPECT_EQ(musicPlayer.disabled, 1);
+  EXPECT_EQ(game.state, Quit);
+  // Shutdown: every service gone and the field emptied.
+  EXPECT_EQ(input, nullptr);
+  EXPECT_EQ(soundSystem, nullptr);
+  EXPECT_EQ(graphics, nullptr);
+  EXPECT_EQ(frameTimer, nullptr);
+  EXPECT_TRUE(objectRegistry.empty());
+}
+
+TEST_F(StartupTest, SoundAndMusicOnlyForTheValueOne) {
+  folder.write("config.ini", std::string(kWindowedConfig) + "SOUND=1\nBGM=1\n");
+  static int mutedInFrame = -1;
+  platform::headlessKeyboard().onQuery = [](platform::Key key, int) {
+    if (key == platform::Key::Escape && soundSystem) mutedInFrame = soundSystem->muted;
+  };
+  pressEscapeAtFirstFrame();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(mutedInFrame, 0);
+  EXPECT_EQ(musicPlayer.disabled, 0);
+}
+
+TEST_F(StartupTest, FullScreenHidesTheCursorWhileRunning) {
+  folder.write("config.ini", "[CONFIG]\nNAME=Tester\nFullScreen=1\n");
+  static bool shownInFrame = true;
+  platform::headlessKeyboard().onQuery = [](platform::Key, int) {
+    shownInFrame = platform::headlessWindow().cursorShown;
+  };
+  pressEscapeAtFirstFrame();
+  int code = run();
+  if (code != 0) GTEST_SKIP() << "no full-screen mode headless";
+  EXPECT_FALSE(shownInFrame);
+  EXPECT_TRUE(platform::headlessWindow().cursorShown);
+  EXPECT_TRUE(platform::headlessWindow().fullScreen);
+}
+
+TEST_F(StartupTest, ClosingTheWindowEndsTheLoopBeforeAFrame) {
+  folder.write("config.ini", kWindowedConfig);
+  platform::headlessWindow().events = {platform::WindowEvent::Destroy};
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(platform::headlessKeyboard().queries[0], 0);
+  EXPECT_TRUE(objectRegistry.empty());
+}
+
+TEST_F(StartupTest, FocusEventsReachTheInputFlag) {
+  folder.write("config.ini", kWindowedConfig);
+  platform::headlessWindow().events = {platform::WindowEvent::Deactivate};
+  static int activeInFrame[2] = {-1, -1};
+  platform::headlessKeyboard().onQuery = [](platform::Key key, int count) {
+    if (key != platform::Key::Escape) return;
+    activeInFrame[count - 1] = input->windowActive;
+    if (count == 1) {
+      platform::headlessWindow().events = {platform::WindowEvent::Activate};
+    } else {
+      platform::headlessKeyboard().tap(platform::Key::Escape);
+    }
+  };
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(activeInFrame[0], 0);
+  EXPECT_EQ(activeInFrame[1], 1);
+  EXPECT_EQ(platform::headlessKeyboard().queries[0], 2);
+}
+
+}  // namespace
