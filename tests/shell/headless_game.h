@@ -21,14 +21,18 @@ inline std::filesystem::path builtGameFolder() {
   return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
 }
 
-// Services up and Game::init run; the game is in its logo scene.
-inline void startHeadlessGame(DisplaySettings settings = [] {
+inline DisplaySettings windowedSettings() {
   DisplaySettings s;
   s.fullScreen = 0;
   return s;
-}()) {
+}
+
+// Services up and Game::init run in the given working folder (the built game
+// folder unless told); the game is in its logo scene.
+inline void startHeadlessGame(DisplaySettings settings = windowedSettings(),
+                              const std::filesystem::path& folder = builtGameFolder()) {
   platform::useHeadless();
-  std::filesystem::current_path(builtGameFolder());
+  std::filesystem::current_path(folder);
   platform::window().create("Tomvela", settings.width, settings.height, settings.fullScreen != 0);
   void* handle = platform::window().handle();
   frameTimer = new FrameTimer(handle);

@@ -113,7 +113,7 @@ TEST(StartupMessageTest, EveryGraphicsCodeHasItsBox) {
   }
 }
 
-TEST_F(StartupTest, DISABLED_AMissingSheetStopsStartUpWithItsBox) {
+TEST_F(StartupTest, AMissingSheetStopsStartUpWithItsBox) {
   folder.write("config.ini", kWindowedConfig);
   std::filesystem::remove(folder.path() / "data" / "font.dds");
   pressEscapeAtFirstFrame();  // ends the run should the failure go unseen
@@ -126,7 +126,7 @@ TEST_F(StartupTest, DISABLED_AMissingSheetStopsStartUpWithItsBox) {
   EXPECT_EQ(fontTexture, nullptr);
 }
 
-TEST_F(StartupTest, DISABLED_AMissingLastSoundStopsStartUpAfterEverySheet) {
+TEST_F(StartupTest, AMissingLastSoundStopsStartUpAfterEverySheet) {
   folder.write("config.ini", kWindowedConfig);
   std::filesystem::remove(folder.path() / "data" / "cursor34.wav");
   pressEscapeAtFirstFrame();  // ends the run should the failure go unseen
