@@ -220,8 +220,8 @@ TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
   const int queriesBefore = keys.queries[static_cast<int>(Key::F1)];
   frame();
   keys.onQuery = nullptr;
-  EXPECT_GE(platform::headlessClock().sleepCalls - sleepsBefore, 38);
-  EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)] - queriesBefore, 41);
+  EXPECT_GE(platform::headlessClock().sleepCalls - sleepsBefore, 39);
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)] - queriesBefore, 40);
   EXPECT_EQ(titleScene.step, TitleFadeIn);
   // It does not wait again on the following frames.
   const int queriesAfter = keys.queries[static_cast<int>(Key::F1)];
