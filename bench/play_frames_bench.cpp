@@ -47,15 +47,20 @@ int main(int argc, char** argv) {
   }
 
   frameTimer->setSeed(4242);
-  game.startNewPlay();
   std::vector<double> ms;
-  for (int n = 0; n < 6000 && game.state == Playing; ++n) {
+  // Plays follow each other until 6000 frames are drawn; each gets a full
+  // fever 300 frames in, whatever it has reached by then.
+  int playFrame = 0;
+  for (int n = 0; n < 6000; ++n, ++playFrame) {
+    if (game.state != Playing) {
+      game.startNewPlay();
+      playFrame = 0;
+    }
     const int phase = n % 120;
     platform::headlessMouse().push(phase == 0 ? 600 : phase == 60 ? -600 : 0,
                                    phase == 30 ? 300 : phase == 90 ? -300 : 0, 0);
     input->update();
-    // A full fever from frame 600 on, whatever the play has reached.
-    if (n == 600) {
+    if (playFrame == 300) {
       playField.gauge = 640;
       playField.feverTimer = 640;
     }
