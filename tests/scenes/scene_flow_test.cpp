@@ -3,11 +3,13 @@
 // scene, saving, and a whole session replayed with F1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/audio/music_player.h"
+#include "game/gameplay/game_object.h"
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
@@ -266,6 +268,39 @@ TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
   EXPECT_EQ(steps.size(), 64u);  // 63 frames of fade, then the hand-over
   EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
   EXPECT_EQ(rankingTable.toBytes(), rankingBefore);
+}
+
+TEST_F(SceneFlow, OverheatEndingShakesThenHidesTheTargets) {
+  toMenu();
+  startPlay();
+  Target* hot = nullptr;
+  for (GameObject* object : objectRegistry)
+    if (object->isTarget() && !hot) hot = static_cast<Target*>(object);
+  ASSERT_NE(hot, nullptr);
+  hot->heat = 320;
+  game.state = Result;
+  resultScene.step = ResultOverheat;
+  for (int f = 0; f < 265; ++f) {
+    SCOPED_TRACE("overheat frame " + std::to_string(f));
+    const int shakeBefore = game.shake;
+    frame();
+    EXPECT_EQ(resultScene.effectFrames, f == 264 ? 265 : f + 1);
+    // Renewed to 6..30 every fifth frame up to 255, counted down after it.
+    if (f >= 1 && f <= 255 && f % 5 == 0) {
+      EXPECT_GE(game.shake, 5);
+      EXPECT_LE(game.shake, 29);
+    } else {
+      EXPECT_EQ(game.shake, std::max(shakeBefore - 1, 0));
+    }
+    if (f == 255) EXPECT_EQ(hot->heat, 320);
+    if (f < 264) EXPECT_EQ(resultScene.step, ResultOverheat);
+  }
+  EXPECT_EQ(resultScene.step, ResultGameOver);
+  for (GameObject* object : objectRegistry) {
+    if (!object->isTarget()) continue;
+    EXPECT_EQ(static_cast<Target*>(object)->appearTimer, 100);
+    EXPECT_EQ(static_cast<Target*>(object)->heat, 0);
+  }
 }
 
 class FirstPlace : public SceneFlow {
