@@ -32,7 +32,9 @@ std::vector<Line> splitLines(const std::vector<uint8_t>& bytes) {
       line.ending = "\n";
       start = nl + 1;
     }
-    if (!line.text.empty() && line.text.back() == '\r') {
+    // Only a CR before the LF ends the line; a bare one stays in the text, so
+    // a line written behind it starts a line of its own.
+    if (!line.ending.empty() && !line.text.empty() && line.text.back() == '\r') {
       line.text.pop_back();
       line.ending.insert(0, "\r");
     }

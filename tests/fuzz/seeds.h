@@ -1,0 +1,22 @@
+// The fuzz targets, the most each reader reads, and the small valid files
+// each starts from, made by the game's own writers where it has them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Target {
+  const char* name;  // program fuzz_<name>, kept inputs in tests/fuzz-regressions/<name>/
+  size_t maxLen;     // longest input worth trying: what the reader reads at most
+  std::vector<Bytes> (*seeds)();
+};
+
+const std::vector<Target>& targets();
+const Target* findTarget(const std::string& name);
+
+}  // namespace fuzz
