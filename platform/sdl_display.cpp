@@ -84,10 +84,8 @@ SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
 int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presenter) {
   SDL_Window* window = sdlWindow();
   if (!window) return 1;
-  // Like an exclusive full-screen device, a full-screen window gives way
-  // (minimises) when focus leaves it; a window stays where it is.
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, r.fullScreen ? "1" : "0");
-
+  // Whether a full-screen window minimises on focus loss is settled with the
+  // window itself (it stays), before video starts.
   int display = SDL_GetWindowDisplayIndex(window);
   if (display < 0) display = 0;
   if (r.fullScreen) {
