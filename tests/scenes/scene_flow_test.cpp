@@ -110,13 +110,31 @@ class SceneFlow : public ::testing::Test {
     ASSERT_GT(framesUntil([] { return game.state == Playing; }, 200), 0);
   }
 
-  // Swings the ball from one side of the field to the other until the play
-  // ends (a lost ball, an overheat or the time).
+  // Steers the cursor at the nearest target that can be hit, as a player
+  // would, for 600 frames; then swings the ball from side to side until the
+  // play ends (a lost ball, an overheat or the time).
   PlayEnd playToEnd() {
     PlayEnd end;
     for (int n = 0; n < 12000 && game.state == Playing; ++n) {
-      const int phase = n % 120;
-      frame(0, phase == 0 ? 700 : phase == 60 ? -700 : 0, phase == 30 ? 300 : phase == 90 ? -300 : 0);
+      int dx = 0, dy = 0;
+      double best = 1e9;
+      for (GameObject* object : objectRegistry) {
+        if (!object->isTarget()) continue;
+        const Target* t = static_cast<const Target*>(object);
+        if (t->dyingFrame != 0 || t->appearTimer >= 64) continue;
+        const double ex = t->x + 8 - playField.ballX, ey = t->y + 8 - playField.ballY;
+        if (ex * ex + ey * ey < best) {
+          best = ex * ex + ey * ey;
+          dx = static_cast<int>(t->x) + 8 - playField.cursorX;
+          dy = static_cast<int>(t->y) + 8 - playField.cursorY;
+        }
+      }
+      if (n < 600) {
+        frame(0, std::clamp(dx, -40, 40), std::clamp(dy, -40, 40));
+      } else {
+        const int phase = n % 120;
+        frame(0, phase == 0 ? 700 : phase == 60 ? -700 : 0, phase == 30 ? 300 : phase == 90 ? -300 : 0);
+      }
       ++end.frames;
     }
     end.step = resultScene.step;
