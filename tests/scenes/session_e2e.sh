@@ -12,6 +12,9 @@ cd "$work"
 rm -f ranking.dat replay/*.rpy
 printf '[CONFIG]\nNAME=tester\nFullScreen=0\nVSYNC_WAIT=0\nSOUND=1\nBGM=1\n' >config.ini
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# A private instance lock: a game running elsewhere on this machine must not
+# count as a second start.
+export XDG_RUNTIME_DIR="$work"
 
 ./vx >"$work/out" 2>&1 &
 vx_pid=$!
