@@ -1,6 +1,9 @@
 // The drawing half of RenderDevice: triangle fans, the sprite, lines and
 // clipped images into the back buffer.
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <utility>
 
@@ -42,6 +45,46 @@ int64_t lastPixelAtOrBefore(int64_t fixed) { return fixed >> SUBPIXEL_BITS; }
 // Nearest texel of a coordinate in texel units, wrapped into the texture.
 int texelIndex(double t, int size) { return int(int64_t(std::floor(t)) & (size - 1)); }
 
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes, with the same rounding as the
+// per-pixel arithmetic of pixel_ops.h (so both give identical pictures).
+inline __m128i div255x(__m128i v) {  // round(v / 255) per 16-bit lane, v <= 65025
+  v = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+inline __m128i modulate4(__m128i t, __m128i colour16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = div255x(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), colour16));
+  const __m128i hi = div255x(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), colour16));
+  return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i alphaHalf(__m128i s16, __m128i d16) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return div255x(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
+}
+
+template <BlendMode M>
+inline __m128i blend4(__m128i d, __m128i s) {
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  if constexpr (M == BlendMode::Add) {
+    return _mm_or_si128(_mm_adds_epu8(d, s), opaque);
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = alphaHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = alphaHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+  }
+}
+
+// The colour's channels as 16-bit lanes, twice (for two pixels).
+inline __m128i colourLanes(uint32_t c) {
+  return _mm_unpacklo_epi8(_mm_set1_epi32(int(c)), _mm_setzero_si128());
+}
+#endif
+
 template <BlendMode M>
 void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
                   int dst) {
@@ -56,7 +99,17 @@ void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, 
       std::fill(d + px0, d + px1, s);
       continue;
     }
-    for (int x = px0; x < px1; ++x) d[x] = pixel::blend<M>(d[x], s, src, dst);
+    int x = px0;
+#if defined(__SSE2__)
+    if constexpr (M != BlendMode::Other) {
+      const __m128i s4 = _mm_set1_epi32(int(s));
+      for (; x + 4 <= px1; x += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + x);
+        _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+      }
+    }
+#endif
+    for (; x < px1; ++x) d[x] = pixel::blend<M>(d[x], s, src, dst);
   }
 }
 
@@ -65,14 +118,31 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
                   const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
                   int dst) {
   const int n = px1 - px0;
+  const bool white = colour == 0xFFFFFFFFu;
+  // Unscaled images read each row's texels straight through.
+  bool contiguous = true;
+  for (int i = 1; contiguous && i < n; ++i) contiguous = cols[i] == cols[i - 1] + 1;
   for (int y = py0; y < py1; ++y) {
     const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
     uint32_t* d = bb + y * SCREEN_WIDTH + px0;
-    if (colour == 0xFFFFFFFFu) {
-      for (int i = 0; i < n; ++i) d[i] = pixel::blend<M>(d[i], t[cols[i]], src, dst);
-    } else {
-      for (int i = 0; i < n; ++i)
-        d[i] = pixel::blend<M>(d[i], pixel::modulate(t[cols[i]], colour), src, dst);
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (M != BlendMode::Other) {
+      const __m128i c16 = colourLanes(colour);
+      for (; i + 4 <= n; i += 4) {
+        __m128i s4 = contiguous
+                         ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + cols[i]))
+                         : _mm_set_epi32(int(t[cols[i + 3]]), int(t[cols[i + 2]]),
+                                         int(t[cols[i + 1]]), int(t[cols[i]]));
+        if (!white) s4 = modulate4(s4, c16);
+        __m128i* p = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+      }
+    }
+#endif
+    for (; i < n; ++i) {
+      const uint32_t texel = t[cols[i]];
+      d[i] = pixel::blend<M>(d[i], white ? texel : pixel::modulate(texel, colour), src, dst);
     }
   }
 }
@@ -318,16 +388,39 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
     first = std::max<int64_t>(0, start - (limit - 1));
     last = std::min<int64_t>(steps - 1, start);
   }
+  if (first > last) return;
   const int64_t minorStart = xMajor ? y1 : x1;
   const int64_t minorDelta = xMajor ? dy : dx;
   const int64_t minorLimit = xMajor ? SCREEN_HEIGHT : SCREEN_WIDTH;
+  // minor(i) = minorStart + floor((2 i minorDelta + steps) / (2 steps)), kept
+  // as a quotient and remainder stepped along instead of divided per pixel.
+  const int64_t den = 2 * steps, inc = 2 * minorDelta;
+  const int64_t num = first * inc + steps;
+  int64_t q = floorDiv(num, den), r = num - q * den;
+  const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
   uint32_t* bb = backBuffer_.data();
-  for (int64_t i = first; i <= last; ++i) {
-    const int64_t major = start + dir * i;
-    const int64_t minor = minorStart + floorDiv(2 * i * minorDelta + steps, 2 * steps);
-    if (minor < 0 || minor >= minorLimit) continue;
-    uint32_t& d = xMajor ? bb[minor * SCREEN_WIDTH + major] : bb[major * SCREEN_WIDTH + minor];
-    d = blendAny(d, colour, srcBlend_, dstBlend_);
+  auto walk = [&](auto put) {
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t minor = minorStart + q;
+      if (minor >= 0 && minor < minorLimit) {
+        uint32_t& d = bb[(start + dir * i) * majorStride + minor * minorStride];
+        d = put(d);
+      }
+      r += inc;
+      if (r >= den) r -= den, ++q;
+      else if (r < 0) r += den, --q;
+    }
+  };
+  const int src = srcBlend_, dst = dstBlend_;
+  switch (pixel::blendMode(src, dst)) {
+    case BlendMode::Alpha:
+      if ((colour >> 24) == 255) walk([&](uint32_t) { return colour; });
+      else if ((colour >> 24) != 0) walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); });
+      break;
+    case BlendMode::Add: walk([&](uint32_t d) { return pixel::blendAdd(d, colour); }); break;
+    case BlendMode::Other:
+      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); });
+      break;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 
 #include "game/graphics/graphics.h"
 #include "picture_check.h"
@@ -137,6 +138,38 @@ TEST_F(DrawingTest, ColourModulatesTexelsAndBothBlendsCombine) {
       want.at(10 + i, 30 + j) = picture::refAdd(picture::refAdd(BG, s), tex->texel(i, j));
     }
   picture::expectPicture(pixels(), want, "modulate-blend");
+}
+
+// Random texels, tints and backgrounds, across widths that are not a
+// multiple of four, unscaled and scaled: every pixel as the plain formulas say.
+TEST_F(DrawingTest, ArithmeticMatchesTheReferenceOverManyValues) {
+  std::mt19937 random(7);
+  DeviceTexture background(64, 64), tex(64, 64);
+  for (int i = 0; i < 64 * 64; ++i) {
+    background.texels()[i] = random() | 0xFF000000u;
+    tex.texels()[i] = random();
+  }
+  for (bool additive : {false, true})
+    for (float scale : {1.0f, 2.0f}) {
+      const uint32_t tint = random();
+      graphics->setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA);
+      graphics->drawImageEx(0, 0, 2.0f, 0.0f, Rect{0, 0, 64, 64}, &background, 0xFFFFFFFF, true);
+      graphics->setBlend(additive ? BLEND_ONE : BLEND_SRCALPHA,
+                         additive ? BLEND_ONE : BLEND_INVSRCALPHA);
+      graphics->drawImageEx(3, 5, scale, 0.0f, Rect{1, 2, 60, 63}, &tex, tint, true);
+      Picture want(BG);
+      for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+          uint32_t d = background.texel(x / 2, y / 2);
+          const int u = int((x - 3) / scale), v = int((y - 5) / scale);
+          if (x >= 3 && y >= 5 && u < 59 && v < 61) {
+            const uint32_t s = picture::refModulate(tex.texel(1 + u, 2 + v), tint);
+            d = additive ? picture::refAdd(d, s) : picture::refAlphaBlend(d, s);
+          }
+          want.at(x, y) = d;
+        }
+      picture::expectPicture(pixels(), want, additive ? "reference-add" : "reference-alpha");
+    }
 }
 
 TEST_F(DrawingTest, SpriteAlwaysAlphaBlendsAndLeavesTheBlendAsSet) {
