@@ -336,7 +336,7 @@ const Golden kGoldens[] = {
        popup(820, 250000);
        make(500, 80, KIND_ITEM, 262);
        playField.scoreLow = 123456789;
-     }, 10583171373904603948ull},
+     }, 824051622613902887ull},
     {"warnings", [] {
        activeBall(320, 240);
        make(100, 100, 0, 300);
@@ -352,7 +352,7 @@ const Golden kGoldens[] = {
        playField.bonusTimer = 200;
        playField.walls[0] = 0;
        playField.walls[2] = 0;
-     }, 15443406590297178238ull},
+     }, 798790477490378733ull},
     {"overfull time bar, level 7", [] {
        activeBall(400, 100);
        game.level = 7;
@@ -364,7 +364,7 @@ const Golden kGoldens[] = {
 
 // The sheets the pictures below were drawn from. Other sheets draw other
 // pictures: look at the dumps (VX_DUMP_PICTURES=folder) and pin them anew.
-constexpr uint64_t kSheets = 12417491389570390036ull;
+constexpr uint64_t kSheets = 4270747582872441752ull;
 
 TEST_F(PlayDrawing, GoldenPictures) {
   if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";

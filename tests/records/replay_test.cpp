@@ -1,2 +1,209 @@
+#include "game/records/replay.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) { SUCCEED(); }
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "game/gameplay/play_field.h"
+#include "game/records/ranking_table.h"
+#include "game/shell/game.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "shell/temp_folder.h"
+
+extern RankingTable rankingTable;
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+  return platform::readFile(path).value_or(std::vector<uint8_t>{});
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+void fillPattern(ReplayBlock& block) {
+  for (int f = 0; f < kRecordFrames; ++f) {
+    block.recDx[f] = static_cast<int16_t>(f - 12600);
+    block.recDy[f] = static_cast<int16_t>(-f);
+    block.recButtons[f] = static_cast<uint16_t>(f % 4);
+  }
+  for (int i = 0; i < 32; ++i) block.replayDate[i] = static_cast<char>('A' + i);
+  block.replayScoreLow = 0x89ABCDEFu;
+  block.replaySeed = 32766;
+  block.replayReserved = -2;
+}
+
+TEST(ReplayBytes, FieldsSitAtTheirOffsetsLittleEndianAndComeBack) {
+  auto block = std::make_unique<ReplayBlock>();
+  fillPattern(*block);
+  std::vector<uint8_t> bytes = Replay::toBytes(*block);
+  ASSERT_EQ(bytes.size(), kReplayFileSize);
+  EXPECT_EQ(sizeof(ReplayBlock), kReplayFileSize);
+  // recDx[0] = -12600, recDy[1] = -1, recButtons[3] = 3.
+  EXPECT_EQ(bytes[0] | bytes[1] << 8, 0x10000 - 12600);
+  EXPECT_EQ(bytes[50402] | bytes[50403] << 8, 0xFFFF);
+  EXPECT_EQ(bytes[100806] | bytes[100807] << 8, 3);
+  EXPECT_EQ(bytes[151200], 'A');
+  EXPECT_EQ(bytes[151231], 'A' + 31);
+  EXPECT_EQ(le32(bytes, 151232), 0x89ABCDEFu);
+  EXPECT_EQ(le32(bytes, 151236), 32766u);
+  EXPECT_EQ(le32(bytes, 151240), 0xFFFFFFFEu);
+
+  auto back = std::make_unique<ReplayBlock>();
+  std::memset(back.get(), 0x55, sizeof *back);
+  Replay::fromBytes(*back, bytes.data(), bytes.size());
+  EXPECT_EQ(std::memcmp(back.get(), block.get(), sizeof *back), 0);
+}
+
+TEST(ReplayBytes, AShortImageReplacesOnlyTheStartOfTheBlock) {
+  auto block = std::make_unique<ReplayBlock>();
+  fillPattern(*block);
+  const uint8_t three[] = {0x34, 0x12, 0x78};
+  Replay::fromBytes(*block, three, sizeof three);
+  EXPECT_EQ(block->recDx[0], 0x1234);
+  // Half a value: only its first (low) byte is replaced.
+  EXPECT_EQ(static_cast<uint16_t>(block->recDx[1]), (static_cast<uint16_t>(1 - 12600) & 0xFF00) | 0x78);
+  EXPECT_EQ(block->recDx[2], 2 - 12600);
+  EXPECT_EQ(block->replaySeed, 32766);
+}
+
+// A working folder with replay/ and the play field in a known state.
+class ReplayFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::useHeadless();
+    std::filesystem::current_path(folder.path());
+    std::filesystem::create_directory("replay");
+    Replay::clear();
+    playField.replaying = 0;
+    playField.scoreHigh = 0;
+    playField.scoreLow = 7500;
+    playField.chain = 12;
+    playField.bestFeverChain = 3;
+    game.slowWarning = false;
+    game.playSeed = 4242;
+    rankingTable.resetToDefaults();  // 10000, 9000, ..., 1000
+    for (int f = 0; f < 100; ++f) playField.replay.recDx[f] = static_cast<int16_t>(f * 3);
+  }
+  void TearDown() override { platform::files_testing::failStep(platform::files_testing::Step::None); }
+  TempFolder folder{"vx_replay_test"};
+};
+
+TEST_F(ReplayFiles, SaveWritesTheBlockWithItsTrailerAndLoadReadsItBack) {
+  std::memset(playField.replay.replayDate + 10, 'z', 22);
+  Replay::save();
+  std::vector<uint8_t> bytes = fileBytes("replay/vx_00.rpy");
+  ASSERT_EQ(bytes.size(), kReplayFileSize);
+  EXPECT_EQ(le32(bytes, 151232), 7500u);
+  EXPECT_EQ(le32(bytes, 151236), 4242u);
+  EXPECT_EQ(le32(bytes, 151240), 0u);
+  // " YY/MM/DD" and its zero; the bytes behind are written as they stand.
+  EXPECT_EQ(bytes[151200], ' ');
+  EXPECT_EQ(bytes[151203], '/');
+  EXPECT_EQ(bytes[151209], 0);
+  EXPECT_EQ(bytes[151210], 'z');
+  EXPECT_EQ(bytes[151231], 'z');
+
+  std::vector<uint8_t> saved = Replay::toBytes(playField.replay);
+  Replay::clear();
+  EXPECT_EQ(Replay::load(0), 0);
+  EXPECT_EQ(Replay::toBytes(playField.replay), saved);
+  EXPECT_EQ(playField.replay.replaySeed, 4242);
+}
+
+TEST_F(ReplayFiles, LoadingAMissingFileFailsAndKeepsTheBlock) {
+  std::vector<uint8_t> before = Replay::toBytes(playField.replay);
+  EXPECT_EQ(Replay::load(1), 1);
+  EXPECT_EQ(Replay::toBytes(playField.replay), before);
+}
+
+TEST_F(ReplayFiles, AShortFileReplacesOnlyTheStart) {
+  const std::vector<uint8_t> start = {0xFF, 0x7F, 0x01};
+  ASSERT_TRUE(platform::replaceFile("replay/vx_01.rpy", start));
+  playField.replay.replaySeed = 99;
+  EXPECT_EQ(Replay::load(1), 0);
+  EXPECT_EQ(playField.replay.recDx[0], 0x7FFF);
+  EXPECT_EQ(playField.replay.recDx[1], 0x0001 | (3 & 0xFF00));
+  EXPECT_EQ(playField.replay.recDx[2], 6);
+  EXPECT_EQ(playField.replay.replaySeed, 99);
+}
+
+TEST_F(ReplayFiles, ALongerFileIsReadOnlyAsFarAsTheBlock) {
+  std::vector<uint8_t> bytes(kReplayFileSize + 100, 0x01);
+  ASSERT_TRUE(platform::replaceFile("replay/vx_00.rpy", bytes));
+  EXPECT_EQ(Replay::load(0), 0);
+  EXPECT_EQ(playField.replay.replayReserved, 0x01010101);
+}
+
+TEST_F(ReplayFiles, ReplayingOrAfterTheWarningNothingIsSaved) {
+  for (int which = 0; which < 2; ++which) {
+    playField.replaying = which == 0;
+    game.slowWarning = which == 1;
+    playField.scoreLow = 50000;  // would be first
+    EXPECT_EQ(saveRecords(), -1);
+    EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
+    EXPECT_FALSE(platform::fileExists("replay/vx_01.rpy"));
+    EXPECT_FALSE(platform::fileExists("ranking.dat"));
+    EXPECT_EQ(rankingTable.scoreLow[0], 10000u);
+  }
+}
+
+TEST_F(ReplayFiles, RankFourWritesTheLastPlayAndTheRankingOnly) {
+  const std::vector<uint8_t> best(kReplayFileSize, 0xB5);
+  ASSERT_TRUE(platform::replaceFile("replay/vx_01.rpy", best));
+  EXPECT_EQ(saveRecords(), 3);
+  EXPECT_EQ(fileBytes("replay/vx_00.rpy"), Replay::toBytes(playField.replay));
+  EXPECT_EQ(fileBytes("ranking.dat").size(), kRankingFileSize);
+  EXPECT_EQ(fileBytes("replay/vx_01.rpy"), best);
+}
+
+TEST_F(ReplayFiles, APlayOutsideTheTableStillBecomesTheLastPlay) {
+  playField.scoreLow = 10;
+  EXPECT_EQ(saveRecords(), -1);
+  EXPECT_EQ(fileBytes("replay/vx_00.rpy").size(), kReplayFileSize);
+  EXPECT_FALSE(platform::fileExists("replay/vx_01.rpy"));
+  EXPECT_FALSE(platform::fileExists("ranking.dat"));
+}
+
+TEST_F(ReplayFiles, FirstPlaceLeavesBothReplaysIdentical) {
+  playField.scoreLow = 20000;
+  EXPECT_EQ(saveRecords(), 0);
+  std::vector<uint8_t> last = fileBytes("replay/vx_00.rpy");
+  ASSERT_EQ(last.size(), kReplayFileSize);
+  EXPECT_EQ(fileBytes("replay/vx_01.rpy"), last);
+  EXPECT_EQ(le32(last, 151232), 20000u);
+}
+
+TEST_F(ReplayFiles, AFailedWriteLeavesTheOldReplaysIntact) {
+  const std::vector<uint8_t> oldLast(kReplayFileSize, 0x11);
+  const std::vector<uint8_t> oldBest(kReplayFileSize, 0x22);
+  ASSERT_TRUE(platform::replaceFile("replay/vx_00.rpy", oldLast));
+  ASSERT_TRUE(platform::replaceFile("replay/vx_01.rpy", oldBest));
+  using platform::files_testing::Step;
+  for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename}) {
+    platform::files_testing::failStep(step);
+    playField.scoreLow = 30000 + static_cast<uint32_t>(step);  // first place every time
+    EXPECT_EQ(saveRecords(), 0);
+    EXPECT_EQ(fileBytes("replay/vx_00.rpy"), oldLast);
+    EXPECT_EQ(fileBytes("replay/vx_01.rpy"), oldBest);
+  }
+  platform::files_testing::failStep(Step::None);
+  auto leftovers = std::distance(std::filesystem::directory_iterator("replay"),
+                                 std::filesystem::directory_iterator());
+  EXPECT_EQ(leftovers, 2);
+}
+
+TEST_F(ReplayFiles, WithoutTheReplayFolderTheRankingIsStillEntered) {
+  std::filesystem::remove("replay");
+  playField.scoreLow = 20000;
+  EXPECT_EQ(saveRecords(), 0);
+  EXPECT_EQ(rankingTable.scoreLow[0], 20000u);
+  EXPECT_TRUE(platform::fileExists("ranking.dat"));
+  EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
+}
+
+}  // namespace

@@ -208,6 +208,27 @@ TEST_F(SceneFlow, ReplayKeysNeedTheirFile) {
   EXPECT_EQ(playField.replaying, 1);
 }
 
+TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
+  // Back from a replay with F1 still held: the first title frame waits.
+  platform::HeadlessKeyboard& keys = platform::headlessKeyboard();
+  keys.press(Key::F1);
+  keys.onQuery = [](Key key, int count) {
+    if (key == Key::F1 && count >= 40) platform::headlessKeyboard().release(Key::F1);
+  };
+  game.state = Title;
+  const int sleepsBefore = platform::headlessClock().sleepCalls;
+  const int queriesBefore = keys.queries[static_cast<int>(Key::F1)];
+  frame();
+  keys.onQuery = nullptr;
+  EXPECT_GE(platform::headlessClock().sleepCalls - sleepsBefore, 39);
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)] - queriesBefore, 40);
+  EXPECT_EQ(titleScene.step, TitleFadeIn);
+  // It does not wait again on the following frames.
+  const int queriesAfter = keys.queries[static_cast<int>(Key::F1)];
+  frame();
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)], queriesAfter);
+}
+
 TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
   // The frozen field of an ended replay; the scene goes straight to its fade.
   playField.replaying = 1;

@@ -5,7 +5,7 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; [ -n "${VX_SHOTS:-}" ] && cp "$work"/*.png "$VX_SHOTS"/ 2>/dev/null; exit 1; }
 
 cp -r "$VX_GAME_DIR"/. "$work"/
 cd "$work"
@@ -29,18 +29,28 @@ xdotool windowfocus --sync "$id"
 white() { convert "$1" -threshold 90% -format '%[fx:int(100*mean)]' info:; }
 shot() { import -window "$id" "$1"; }
 
+click() { xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.2; }
+
+# Waits up to $2 seconds for a screenshot whose white share passes test $1.
+await_screen() {
+  for _ in $(seq $(( $2 * 4 ))); do
+    shot "$work/now.png"
+    [ "$(white "$work/now.png")" $1 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # The logo takes 394 frames; the title fades in over 63 more.
-sleep 9
+await_screen "-ge 50" 30 || fail "the title never came up"
+sleep 1.5
 shot "$work/title.png"
-[ "$(white "$work/title.png")" -ge 50 ] || fail "the title is not up (white $(white "$work/title.png"))"
 [ -n "${VX_SHOTS:-}" ] && cp "$work/title.png" "$VX_SHOTS/title.png"
 
 # Start, then swing the ball from side to side until the play has ended
 # and been saved (the game-over step writes the replay).
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
-sleep 1.5
-shot "$work/play.png"
-[ "$(white "$work/play.png")" -le 20 ] || fail "no play on screen"
+click
+await_screen "-le 20" 10 || fail "no play on screen"
 for n in $(seq 400); do
   [ -f replay/vx_00.rpy ] && break
   case $((n % 4)) in
@@ -54,29 +64,34 @@ done
 [ -f replay/vx_00.rpy ] || fail "the play never ended with a saved replay"
 sleep 0.5
 [ "$(stat -c %s replay/vx_00.rpy)" = 151244 ] || fail "replay size $(stat -c %s replay/vx_00.rpy)"
-[ -f ranking.dat ] || fail "no ranking.dat"
-[ "$(stat -c %s ranking.dat)" = 528 ] || fail "ranking size"
-# First result of a fresh ranking with a score above 1000 is rank 1.
 ./vx-replay replay/vx_00.rpy >"$work/check" || fail "checker: $(cat "$work/check")"
+cat "$work/check"
+score=$(awk '/^score:/{print $2}' "$work/check")
+frames=$(awk '/^frames:/{print $2}' "$work/check")
+# The fresh ranking's last row holds 1000: a better play enters and is
+# written; the first to enter is rank 1 only above 10000.
+if [ "$score" -gt 1000 ]; then
+  [ "$(stat -c %s ranking.dat 2>/dev/null)" = 528 ] || fail "no ranking.dat of 528 bytes"
+fi
+if [ "$score" -gt 10000 ]; then
+  cmp -s replay/vx_00.rpy replay/vx_01.rpy || fail "rank 1 without the best-play replay"
+fi
 
 # GAME OVER -> ranking -> white fade -> title.
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+click
 sleep 1.6
 shot "$work/ranking.png"
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
-sleep 2.5
-shot "$work/back.png"
-[ "$(white "$work/back.png")" -ge 50 ] || fail "not back on the title"
+click
+await_screen "-ge 50" 10 || fail "not back on the title"
+sleep 1.5
 
 # F1 plays the last play back; it must not write anything.
-before=$(md5sum replay/vx_00.rpy ranking.dat)
+touch ranking.dat.none; before=$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)
 xdotool key F1
-sleep 2
-shot "$work/replay.png"
-[ "$(white "$work/replay.png")" -le 20 ] || fail "the replay did not start"
-frames=$(awk '/^frames/{print $2}' "$work/check" || true)
-sleep $(( ${frames:-7200} / 60 + 6 ))
-[ "$(md5sum replay/vx_00.rpy ranking.dat)" = "$before" ] || fail "the replay wrote files"
+await_screen "-le 20" 10 || fail "the replay did not start"
+sleep $(( frames / 60 + 6 ))
+[ "$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)" = "$before" ] || fail "the replay wrote files"
+await_screen "-ge 50" 10 || fail "not back on the title after the replay"
 
 xdotool key Escape
 wait $vx_pid || fail "exit code $?"
