@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
   DisplaySettings settings;
   settings.fullScreen = 0;
   settings.vsyncWait = 0;
-  if (graphics->init(window.handle(), settings) != 0) return 1;
+  if (graphics->init(window.handle(), settings) != 0) {
+    std::fprintf(stderr, "no display device\n");
+    return 1;
+  }
   input = new Input;
   input->init(window.handle(), nullptr, 1);
   soundSystem = new SoundSystem;
@@ -43,15 +47,20 @@ int main(int argc, char** argv) {
   }
 
   frameTimer->setSeed(4242);
-  game.startNewPlay();
   std::vector<double> ms;
-  for (int n = 0; n < 6000 && game.state == Playing; ++n) {
+  // Plays follow each other until 6000 frames are drawn; each gets a full
+  // fever 300 frames in, whatever it has reached by then.
+  int playFrame = 0;
+  for (int n = 0; n < 6000; ++n, ++playFrame) {
+    if (game.state != Playing) {
+      game.startNewPlay();
+      playFrame = 0;
+    }
     const int phase = n % 120;
     platform::headlessMouse().push(phase == 0 ? 600 : phase == 60 ? -600 : 0,
                                    phase == 30 ? 300 : phase == 90 ? -300 : 0, 0);
     input->update();
-    // A full fever from frame 600 on, whatever the play has reached.
-    if (n == 600) {
+    if (playFrame == 300) {
       playField.gauge = 640;
       playField.feverTimer = 640;
     }
@@ -61,7 +70,13 @@ int main(int argc, char** argv) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }
-  if (ms.empty()) return 1;
+  // The music is closed before the platform's statics go, as at a normal end.
+  musicPlayer.stop();
+  musicPlayer.close();
+  if (ms.empty()) {
+    std::fprintf(stderr, "no play frame was drawn\n");
+    return 1;
+  }
   std::sort(ms.begin(), ms.end());
   std::printf("BENCH play frame drawing, median of %zu frames | %.3f ms | goal: below 8 ms\n",
               ms.size(), ms[ms.size() / 2]);

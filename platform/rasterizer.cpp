@@ -400,6 +400,13 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
   uint32_t* bb = backBuffer_.data();
   auto walk = [&](auto put) {
+    if (inc == 0) {  // straight along an axis: no stepping of the other coordinate
+      if (minorStart + q < 0 || minorStart + q >= minorLimit) return;
+      int64_t at = (start + dir * first) * majorStride + (minorStart + q) * minorStride;
+      const int64_t step = dir * majorStride;
+      for (int64_t i = first; i <= last; ++i, at += step) bb[at] = put(bb[at]);
+      return;
+    }
     for (int64_t i = first; i <= last; ++i) {
       const int64_t minor = minorStart + q;
       if (minor >= 0 && minor < minorLimit) {

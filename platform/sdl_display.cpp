@@ -2,6 +2,9 @@
 // back buffer through a streaming texture stretched onto the window.
 #include "platform/sdl_display.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -68,14 +71,43 @@ bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
   return have;
 }
 
+// Presents a few black frames and times them: only a display that really
+// waits for a 60 Hz vertical blank spaces them about 16.7 ms apart (a mode
+// switch that did not take effect, or a compositor that ignores the wait,
+// shows here).
+bool presentsAtSixtyHz(SDL_Renderer* renderer) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  std::vector<double> gaps;
+  Uint64 last = 0;
+  for (int i = 0; i < 16; ++i) {
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (i >= 4) gaps.push_back(double(now - last) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+    last = now;
+  }
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  const double median = gaps[gaps.size() / 2];
+  return median >= 14.0 && median <= 19.5;
+}
+
+// The software renderer presents through the window surface. Left alone,
+// SDL opens a throw-away OpenGL context to decide how to back that surface,
+// which loads the whole GL driver (tens of megabytes and a thread pool) for a
+// renderer that never uses it; the plain X framebuffer is what it needs.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 vsync) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
   switch (choice) {
     case 0: return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     case 1:
       if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync))
         return r;
-      return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
-    default: return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+      return createSoftwareRenderer(window, vsync);
+    default: return createSoftwareRenderer(window, vsync);
   }
 }
 
@@ -84,10 +116,8 @@ SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
 int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presenter) {
   SDL_Window* window = sdlWindow();
   if (!window) return 1;
-  // Like an exclusive full-screen device, a full-screen window gives way
-  // (minimises) when focus leaves it; a window stays where it is.
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, r.fullScreen ? "1" : "0");
-
+  // (Whether a full-screen window minimises on focus loss is set with the
+  // window itself, before video starts.)
   int display = SDL_GetWindowDisplayIndex(window);
   if (display < 0) display = 0;
   if (r.fullScreen) {
@@ -106,14 +136,15 @@ int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presente
   if (!renderer) return 2;
 
   // The display paces the game only when presenting really waits for a
-  // 60 Hz vertical blank: the mode switch took effect and the renderer syncs.
+  // 60 Hz vertical blank: the mode switch took effect, the renderer syncs,
+  // and presents do come 1/60 s apart.
   bool paces = false;
   if (vsync) {
     SDL_DisplayMode current;
     SDL_RendererInfo info;
     paces = SDL_GetCurrentDisplayMode(display, &current) == 0 &&
             isSixtyHz(current.refresh_rate) && SDL_GetRendererInfo(renderer, &info) == 0 &&
-            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && presentsAtSixtyHz(renderer);
   }
   auto sdl = std::make_unique<SdlPresenter>(renderer, paces);
   if (!sdl->createTexture()) return 2;

@@ -2,6 +2,7 @@
 // drawing changes in the play, and pictures of prepared play states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -391,6 +392,180 @@ TEST_F(PlayDrawing, GoldenPictures) {
       if (c == ' ' || c == ',') c = '_';
     if (dump || hash != g.hash) ts::writePicture(file);
     EXPECT_EQ(hash, g.hash) << "picture written to " << file;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A quiet field: black, no walls, ball and cursor parked in the top-right
+// corner, so a region shows only what a case puts there.
+void quietField() {
+  graphics->settings.noBackDraw = 1;
+  playField.walls[0] = playField.walls[1] = playField.walls[2] = playField.walls[3] = 0;
+  playField.opening = 0;
+  playField.cursorX = playField.centreX = 630;
+  playField.cursorY = playField.centreY = 470;
+}
+
+std::vector<uint32_t> regionPixels(int x0, int y0, int x1, int y1) {
+  std::vector<uint32_t> out;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) out.push_back(ts::pixel(x, y) & 0xFFFFFF);
+  return out;
+}
+
+// The same region drawn by hand on black.
+template <class Draw>
+std::vector<uint32_t> byHand(int x0, int y0, int x1, int y1, Draw draw) {
+  graphics->clear(CLEAR_TARGET_AND_DEPTH, 0xFF000000);
+  graphics->beginScene();
+  draw();
+  graphics->endScene();
+  return regionPixels(x0, y0, x1, y1);
+}
+
+TEST_F(PlayDrawing, PopupTextsAndColours) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  struct Case {
+    int chain, points;
+    const char *chainText, *pointsText;
+    uint32_t chainColour, pointsColour;  // 0: random
+  } cases[] = {
+      {199, 24999, "CHAIN:199", "24999 PTS", 0xFF007FFF, 0xFF007FFF},
+      {200, 25000, "CHAIN:200!", "25000 PTS", 0xFFFF7F00, 0xFF7F7F00},
+      {450, 50000, "CHAIN:450!", "50000 PTS", 0xFFFF7F00, 0xFF7F7F00},
+      {451, 50001, "CHAIN:451!", "50001 PTS", 0xFF00FF7F, 0xFF00FF7F},
+      {750, 100001, "CHAIN:750!", "100001 PTS", 0xFF00FF7F, 0xFFFF7F00},
+      {751, 200000, "CHAIN:751!!", "200000 PTS", 0, 0xFFFF7F00},
+      {100, 200001, "CHAIN:100", "200001 PTS", 0xFF007FFF, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chainText);
+    clearObjectRegistry();
+    playField = PlayField();
+    quietField();
+    popup(c.chain, c.points);  // at (300, 200)
+    frameTimer->setSeed(5);
+    FrameTimer expect(nullptr);
+    expect.setSeed(5);
+    auto look = [&expect](uint32_t fixed, int& dx, int& dy) {
+      dx = dy = 0;
+      if (fixed) return fixed;
+      const int r = expect.nextRandom() % 255;
+      const int g = expect.nextRandom() % 192;
+      const int b = expect.nextRandom() % 127;
+      dx = expect.nextRandom() % 3 - 1;
+      dy = expect.nextRandom() % 3 - 1;
+      return argb(0xFF, r, g, b);
+    };
+    int cdx, cdy, pdx, pdy;
+    const uint32_t chainColour = look(c.chainColour, cdx, cdy);
+    const uint32_t pointsColour = look(c.pointsColour, pdx, pdy);
+    game.drawPlay();
+    const auto drawn = regionPixels(280, 180, 400, 220);
+    const auto expected = byHand(280, 180, 400, 220, [&] {
+      game.drawSmallText(301 + cdx, 192 + cdy, c.chainText, chainColour);
+      game.drawSmallText(300 + cdx, 191 + cdy, c.chainText, 0xFFFFFFFF);
+      game.drawSmallText(301 + pdx, 201 + pdy, c.pointsText, pointsColour);
+      game.drawSmallText(300 + pdx, 200 + pdy, c.pointsText, 0xFFFFFFFF);
+    });
+    EXPECT_TRUE(drawn == expected);
+  }
+}
+
+TEST_F(PlayDrawing, AppearingTargetBlinks) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  struct Case {
+    int appearTimer;
+    bool visible;
+  } cases[] = {{65, false}, {64, true}, {63, true}, {62, false}, {60, false}, {57, true}, {0, true}};
+  quietField();
+  game.drawPlay();
+  const auto empty = regionPixels(200, 200, 240, 240);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appearTimer);
+    clearObjectRegistry();
+    make(200, 200, 0, 0, c.appearTimer);
+    game.drawPlay();
+    EXPECT_EQ(regionPixels(200, 200, 240, 240) != empty, c.visible);
+  }
+}
+
+TEST_F(PlayDrawing, BonusLineSlidesInAndOut) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  struct Case {
+    int bonusTimer, y;
+  } cases[] = {{240, 486}, {230, 370}, {201, 220}, {200, 220}, {41, 220}, {40, 220}, {10, 370}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bonusTimer);
+    playField = PlayField();
+    quietField();
+    playField.feverChain = 12;
+    playField.chain = 80;
+    playField.bonusTimer = c.bonusTimer;
+    playField.bonus = 960000;
+    game.drawPlay();
+    const int y0 = std::min(c.y, 464);
+    const auto drawn = regionPixels(200, y0, 456, y0 + 16);
+    const auto expected = byHand(200, y0, 456, y0 + 16, [&] {
+      game.drawText(200, c.y, "BOUNS:000960000", 0xFFFFFFFF);
+    });
+    EXPECT_TRUE(drawn == expected);
+  }
+}
+
+TEST_F(PlayDrawing, GaugeGlowAt100) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  quietField();
+  graphics->settings.noBackDraw = 0;  // the glow is part of the background detail
+  playDrawState.scrollOffset = 0;
+  game.level = 1;
+  playField.gauge = 0;
+  game.drawPlay();
+  const auto none = regionPixels(0, 436, 640, 480);
+  playDrawState.scrollOffset = 0;
+  playField.gauge = 100;
+  game.drawPlay();
+  const auto some = regionPixels(0, 436, 640, 480);
+  int rightmost = -1;
+  bool inSecondPiece = false;
+  for (size_t i = 0; i < some.size(); ++i) {
+    if (some[i] == none[i]) continue;
+    const int x = static_cast<int>(i % 640);
+    rightmost = std::max(rightmost, x);
+    if (x >= 64) inSecondPiece = true;
+  }
+  EXPECT_EQ(rightmost, 99);  // one piece of 64 and one of 36
+  EXPECT_TRUE(inSecondPiece);
+}
+
+TEST_F(PlayDrawing, ScoreTexts) {
+  if (!hasPicture()) GTEST_SKIP() << "the display device keeps no picture yet";
+  struct Case {
+    uint32_t high, low;
+    const char* text;
+  } cases[] = {{1, 234567890, "SCORE:01234567890"}, {0, 4321, "SCORE:00000004321"}};
+  rankingTable.scoreHigh[0] = 12;
+  rankingTable.scoreLow[0] = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    quietField();
+    playField.scoreHigh = c.high;
+    playField.scoreLow = c.low;
+    game.drawPlay();
+    const auto drawn = regionPixels(0, 0, 640, 16);
+    const auto expected = byHand(0, 0, 640, 16, [&] {
+      game.drawText(10, 0, c.text, 0xFFFFFFFF);
+      game.drawText(320, 0, "HI-SC:12000000005", 0xFFFFFFFF);
+      game.drawSmallText(592, 0, " LV:1", 0xFFFFFFFF);
+      game.drawSmallText(592, 8, "BIG:2", 0xFFFFFFFF);
+      graphics->drawLine(0, 0, 0, 480, 0x7FFF7F60);
+      graphics->drawLine(1, 0, 1, 480, 0xC0FF7F60);
+      graphics->drawLine(2, 0, 2, 480, 0x7FFF7F60);
+    });
+    EXPECT_TRUE(drawn == expected);
   }
 }
 

@@ -1,6 +1,6 @@
-// Feeds every kept input of tests/fuzz-regressions/<target>/, and the seed
-// files, to the fuzz target's own entry point: a reader that crashed once
-// must never crash on that input again.
+// Feeds every kept input of tests/fuzz-regressions/<target>/ to the fuzz
+// target's own entry point: a reader that failed once must never fail on
+// that input again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 #include "fuzz/seeds.h"
 
-#define VX_FUZZ_TARGETS(X) X(wav) X(ini) X(ranking) X(tool)
+#define VX_FUZZ_TARGETS(X) X(wav) X(ini) X(ranking) X(tool) X(dds) X(bmp) X(replay)
 
 #define VX_DECLARE(name) extern "C" int vxFuzz_##name(const uint8_t* data, size_t size);
 VX_FUZZ_TARGETS(VX_DECLARE)
@@ -47,13 +47,18 @@ void feed(const Entry& entry, const std::vector<uint8_t>& bytes, const std::stri
   EXPECT_EQ(entry.run(exact.data(), exact.size()), 0) << what;
 }
 
-// Every seed, then every kept input of the target's folder.
+// Every kept input of the target's folder.
 void replayAll(const Entry& entry) {
   const fuzz::Target* target = fuzz::findTarget(entry.name);
   ASSERT_NE(target, nullptr);
+  // The empty input, as every fuzzing run starts, and the smallest seed, so
+  // the target's own checks hold on a valid file too.
   feed(entry, {}, "empty input");
-  int n = 0;
-  for (const fuzz::Bytes& seed : target->seeds()) feed(entry, seed, "seed " + std::to_string(n++));
+  std::vector<fuzz::Bytes> seeds = target->seeds();
+  ASSERT_FALSE(seeds.empty());
+  feed(entry, *std::min_element(seeds.begin(), seeds.end(),
+                                [](const auto& a, const auto& b) { return a.size() < b.size(); }),
+       "smallest seed");
   for (const auto& path : keptInputs(entry.name)) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

@@ -1,4 +1,5 @@
-// fuzz_seeds --list: each target's name and longest input, one a line.
+// fuzz_seeds --list: each target's name, longest input and time limit in
+// seconds, one target a line.
 // fuzz_seeds NAME FOLDER: writes the target's seed files into FOLDER.
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--list") {
-    for (const fuzz::Target& t : fuzz::targets()) std::printf("%s %zu\n", t.name, t.maxLen);
+    for (const fuzz::Target& t : fuzz::targets()) std::printf("%s %zu %d\n", t.name, t.maxLen, t.timeoutSeconds);
     return 0;
   }
   const fuzz::Target* target = argc == 3 ? fuzz::findTarget(argv[1]) : nullptr;

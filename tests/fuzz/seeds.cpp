@@ -1,9 +1,16 @@
 #include "fuzz/seeds.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string_view>
 
+#include "assets/picture.h"
 #include "audio/wav_builder.h"
+#include "game/gameplay/play_field.h"
+#include "game/records/replay.h"
 #include "game/records/ranking_table.h"
 
 namespace fuzz {
@@ -94,14 +101,168 @@ std::vector<Bytes> toolSeeds() {
   };
 }
 
+void put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+  put16(b, at, v & 0xFFFF);
+  put16(b, at + 2, v >> 16);
+}
+
+// A picture file as the data generator writes it.
+Bytes generated(bool (*write)(const datagen::Picture&, const std::string&), int w, int h) {
+  datagen::Picture picture(w, h, datagen::rgb(0.2f, 0.4f, 0.8f, 0.5f));
+  picture.fillRect(0, 0, w / 2, h / 2, datagen::rgb(1, 0, 0));
+  std::random_device entropy;
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vx-fuzz-seed-" + std::to_string(entropy()));
+  Bytes bytes;
+  if (write(picture, path.string())) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+// A DDS file of the given pixel format and data.
+Bytes dds(uint32_t w, uint32_t h, uint32_t pfFlags, uint32_t fourCC, uint32_t bits,
+          const uint32_t (&masks)[4], size_t dataBytes) {
+  Bytes b(128 + dataBytes, 0);
+  std::memcpy(b.data(), "DDS ", 4);
+  put32(b, 4, 124);
+  put32(b, 8, 0x1 | 0x2 | 0x4 | 0x1000);
+  put32(b, 12, h);
+  put32(b, 16, w);
+  put32(b, 76, 32);
+  put32(b, 80, pfFlags);
+  put32(b, 84, fourCC);
+  put32(b, 88, bits);
+  for (int i = 0; i < 4; ++i) put32(b, 92 + 4 * i, masks[i]);
+  for (size_t i = 128; i < b.size(); ++i) b[i] = uint8_t(i * 37);
+  return b;
+}
+
+uint32_t code(const char* s) { return uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | uint32_t(s[3]) << 24; }
+
+std::vector<Bytes> ddsSeeds() {
+  constexpr uint32_t kRgb = 0x40, kRgba = 0x41, kFourCC = 0x4;
+  return {
+      generated(datagen::writeDds, 5, 3),
+      dds(3, 2, kRgb, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}, 3 * 2 * 3),
+      dds(2, 2, kRgb, 0, 16, {0xF800, 0x07E0, 0x001F, 0}, 2 * 2 * 2),
+      dds(2, 1, kRgba, 0, 16, {0x7C00, 0x03E0, 0x001F, 0x8000}, 2 * 2),
+      dds(2, 1, kRgba, 0, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, 2 * 2),
+      dds(3, 1, kRgb, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}, 3 * 4),
+      dds(6, 5, kFourCC, code("DXT1"), 0, {0, 0, 0, 0}, 4 * 8),
+      dds(4, 4, kFourCC, code("DXT3"), 0, {0, 0, 0, 0}, 16),
+      dds(5, 4, kFourCC, code("DXT5"), 0, {0, 0, 0, 0}, 2 * 16),
+  };
+}
+
+// A BMP file: the 14-byte file header, an info header of headerBytes (40 and
+// up carry compression and the palette count), palette, then pixels.
+Bytes bmp(uint32_t headerBytes, int32_t w, int32_t h, uint16_t bits, uint32_t compression,
+          const std::vector<uint32_t>& palette, const std::vector<uint32_t>& masks, size_t dataBytes) {
+  Bytes b(14 + headerBytes, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(b, 14, headerBytes);
+  if (headerBytes == 12) {
+    put16(b, 18, uint32_t(w));
+    put16(b, 20, uint32_t(h));
+    put16(b, 22, 1);
+    put16(b, 24, bits);
+  } else {
+    put32(b, 18, uint32_t(w));
+    put32(b, 22, uint32_t(h));
+    put16(b, 26, 1);
+    put16(b, 28, bits);
+    put32(b, 30, compression);
+    put32(b, 34, uint32_t(dataBytes));
+    put32(b, 46, uint32_t(palette.size()));
+    for (size_t i = 0; i < masks.size() && 54 + 4 * i < b.size(); ++i) put32(b, 54 + 4 * i, masks[i]);
+  }
+  if (headerBytes == 40 && compression == 3)  // the masks follow a plain info header
+    for (uint32_t m : masks) b.insert(b.end(), {uint8_t(m), uint8_t(m >> 8), uint8_t(m >> 16), uint8_t(m >> 24)});
+  for (uint32_t c : palette) {
+    const size_t at = b.size();
+    b.resize(at + (headerBytes == 12 ? 3 : 4), 0);
+    b[at] = uint8_t(c);
+    b[at + 1] = uint8_t(c >> 8);
+    b[at + 2] = uint8_t(c >> 16);
+  }
+  put32(b, 10, uint32_t(b.size()));
+  const size_t start = b.size();
+  b.resize(start + dataBytes);
+  for (size_t i = start; i < b.size(); ++i) b[i] = uint8_t(i * 13 + 1);
+  put32(b, 2, uint32_t(b.size()));
+  return b;
+}
+
+std::vector<Bytes> bmpSeeds() {
+  const std::vector<uint32_t> four = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  Bytes rle = bmp(40, 4, 2, 8, 1, four, {}, 0);
+  for (uint8_t v : {2, 1, 2, 3, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}) rle.push_back(v);  // runs, an absolute run, ends
+  put32(rle, 2, uint32_t(rle.size()));
+  put32(rle, 34, 14);
+  return {
+      generated(datagen::writeBmp, 5, 3),
+      bmp(40, 3, -2, 24, 0, {}, {}, 8 * 2),  // top-down rows
+      bmp(40, 5, 3, 8, 0, four, {}, 8 * 3),
+      bmp(40, 5, 2, 4, 0, four, {}, 4 * 2),
+      bmp(40, 9, 2, 1, 0, {0x000000, 0xFFFFFF}, {}, 4 * 2),
+      rle,
+      bmp(40, 2, 2, 32, 3, {}, {0xFF0000, 0xFF00, 0xFF}, 4 * 4),
+      bmp(40, 3, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, 8 * 2),
+      bmp(12, 3, 2, 24, 0, {}, {}, 12 * 2),
+      bmp(124, 2, 2, 32, 3, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 4 * 4),
+  };
+}
+
+// Replay files as the game writes them: the block of a play with a seed and
+// input frames; a short file fills only the start of the block.
+Bytes replayFile(int32_t seed, int frames, int16_t (*dx)(int), int16_t (*dy)(int), uint16_t (*buttons)(int)) {
+  static ReplayBlock block;
+  std::memset(&block, 0, sizeof block);
+  for (int f = 0; f < frames && f < kRecordFrames; ++f) {
+    block.recDx[f] = dx(f);
+    block.recDy[f] = dy(f);
+    block.recButtons[f] = buttons(f);
+  }
+  std::memcpy(block.replayDate, " 25/03/24", 10);
+  block.replayScoreLow = 12345;
+  block.replaySeed = seed;
+  return Replay::toBytes(block);
+}
+
+std::vector<Bytes> replaySeeds() {
+  Bytes swinging = replayFile(
+      1234, 3000, [](int f) { return int16_t((f / 20) % 2 ? 25 : -25); },
+      [](int f) { return int16_t((f / 30) % 2 ? 18 : -18); }, [](int f) { return uint16_t(f % 200 < 10); });
+  // Seeds outside the game's 0 to 32766, which only a damaged file holds.
+  Bytes wild = replayFile(
+      -2147483647 - 1, kRecordFrames, [](int f) { return int16_t(f * 7919 % 65536 - 32768); },
+      [](int f) { return int16_t(f * 6007 % 3001 - 1500); }, [](int f) { return uint16_t(f % 4); });
+  Bytes still = replayFile(2147483647, 0, [](int) { return int16_t(0); }, [](int) { return int16_t(0); },
+                           [](int) { return uint16_t(0); });
+  Bytes start(swinging.begin(), swinging.begin() + 2000);  // a short file: the first frames of dx
+  return {swinging, wild, still, start};
+}
+
 }  // namespace
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
-      {"wav", 1 << 16, wavSeeds},
-      {"ini", 4096, iniSeeds},
-      {"ranking", kRankingFileSize, rankingSeeds},
-      {"tool", 2048, toolSeeds},
+      {"wav", 1 << 16, 10, wavSeeds},
+      {"ini", 4096, 10, iniSeeds},
+      {"ranking", kRankingFileSize, 10, rankingSeeds},
+      {"tool", 2048, 10, toolSeeds},
+      {"dds", 1 << 17, 10, ddsSeeds},
+      {"bmp", 1 << 17, 10, bmpSeeds},
+      // A whole play of seven minutes runs the game's frames one by one.
+      {"replay", kReplayFileSize, 600, replaySeeds},
   };
   return all;
 }

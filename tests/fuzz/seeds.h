@@ -13,6 +13,7 @@ using Bytes = std::vector<uint8_t>;
 struct Target {
   const char* name;  // program fuzz_<name>, kept inputs in tests/fuzz-regressions/<name>/
   size_t maxLen;     // longest input worth trying: what the reader reads at most
+  int timeoutSeconds;  // one input running longer than this is a hang
   std::vector<Bytes> (*seeds)();
 };
 

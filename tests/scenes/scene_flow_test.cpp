@@ -3,11 +3,13 @@
 // scene, saving, and a whole session replayed with F1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/audio/music_player.h"
+#include "game/gameplay/game_object.h"
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
@@ -108,13 +110,31 @@ class SceneFlow : public ::testing::Test {
     ASSERT_GT(framesUntil([] { return game.state == Playing; }, 200), 0);
   }
 
-  // Swings the ball from one side of the field to the other until the play
-  // ends (a lost ball, an overheat or the time).
+  // Steers the cursor at the nearest target that can be hit, as a player
+  // would, for 600 frames; then swings the ball from side to side until the
+  // play ends (a lost ball, an overheat or the time).
   PlayEnd playToEnd() {
     PlayEnd end;
     for (int n = 0; n < 12000 && game.state == Playing; ++n) {
-      const int phase = n % 120;
-      frame(0, phase == 0 ? 700 : phase == 60 ? -700 : 0, phase == 30 ? 300 : phase == 90 ? -300 : 0);
+      int dx = 0, dy = 0;
+      double best = 1e9;
+      for (GameObject* object : objectRegistry) {
+        if (!object->isTarget()) continue;
+        const Target* t = static_cast<const Target*>(object);
+        if (t->dyingFrame != 0 || t->appearTimer >= 64) continue;
+        const double ex = t->x + 8 - playField.ballX, ey = t->y + 8 - playField.ballY;
+        if (ex * ex + ey * ey < best) {
+          best = ex * ex + ey * ey;
+          dx = static_cast<int>(t->x) + 8 - playField.cursorX;
+          dy = static_cast<int>(t->y) + 8 - playField.cursorY;
+        }
+      }
+      if (n < 600) {
+        frame(0, std::clamp(dx, -40, 40), std::clamp(dy, -40, 40));
+      } else {
+        const int phase = n % 120;
+        frame(0, phase == 0 ? 700 : phase == 60 ? -700 : 0, phase == 30 ? 300 : phase == 90 ? -300 : 0);
+      }
       ++end.frames;
     }
     end.step = resultScene.step;
@@ -208,6 +228,27 @@ TEST_F(SceneFlow, ReplayKeysNeedTheirFile) {
   EXPECT_EQ(playField.replaying, 1);
 }
 
+TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
+  // Back from a replay with F1 still held: the first title frame waits.
+  platform::HeadlessKeyboard& keys = platform::headlessKeyboard();
+  keys.press(Key::F1);
+  keys.onQuery = [](Key key, int count) {
+    if (key == Key::F1 && count >= 40) platform::headlessKeyboard().release(Key::F1);
+  };
+  game.state = Title;
+  const int sleepsBefore = platform::headlessClock().sleepCalls;
+  const int queriesBefore = keys.queries[static_cast<int>(Key::F1)];
+  frame();
+  keys.onQuery = nullptr;
+  EXPECT_GE(platform::headlessClock().sleepCalls - sleepsBefore, 39);
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)] - queriesBefore, 40);
+  EXPECT_EQ(titleScene.step, TitleFadeIn);
+  // It does not wait again on the following frames.
+  const int queriesAfter = keys.queries[static_cast<int>(Key::F1)];
+  frame();
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)], queriesAfter);
+}
+
 TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
   // The frozen field of an ended replay; the scene goes straight to its fade.
   playField.replaying = 1;
@@ -245,6 +286,39 @@ TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {
   EXPECT_EQ(steps.size(), 64u);  // 63 frames of fade, then the hand-over
   EXPECT_FALSE(platform::fileExists("replay/vx_00.rpy"));
   EXPECT_EQ(rankingTable.toBytes(), rankingBefore);
+}
+
+TEST_F(SceneFlow, OverheatEndingShakesThenHidesTheTargets) {
+  toMenu();
+  startPlay();
+  Target* hot = nullptr;
+  for (GameObject* object : objectRegistry)
+    if (object->isTarget() && !hot) hot = static_cast<Target*>(object);
+  ASSERT_NE(hot, nullptr);
+  hot->heat = 320;
+  game.state = Result;
+  resultScene.step = ResultOverheat;
+  for (int f = 0; f < 265; ++f) {
+    SCOPED_TRACE("overheat frame " + std::to_string(f));
+    const int shakeBefore = game.shake;
+    frame();
+    EXPECT_EQ(resultScene.effectFrames, f == 264 ? 265 : f + 1);
+    // Renewed to 6..30 every fifth frame up to 255, counted down after it.
+    if (f >= 1 && f <= 255 && f % 5 == 0) {
+      EXPECT_GE(game.shake, 5);
+      EXPECT_LE(game.shake, 29);
+    } else {
+      EXPECT_EQ(game.shake, std::max(shakeBefore - 1, 0));
+    }
+    if (f == 255) EXPECT_EQ(hot->heat, 320);
+    if (f < 264) EXPECT_EQ(resultScene.step, ResultOverheat);
+  }
+  EXPECT_EQ(resultScene.step, ResultGameOver);
+  for (GameObject* object : objectRegistry) {
+    if (!object->isTarget()) continue;
+    EXPECT_EQ(static_cast<Target*>(object)->appearTimer, 100);
+    EXPECT_EQ(static_cast<Target*>(object)->heat, 0);
+  }
 }
 
 class FirstPlace : public SceneFlow {

@@ -12,6 +12,9 @@ cd "$work"
 rm -f ranking.dat replay/*.rpy
 printf '[CONFIG]\nNAME=tester\nFullScreen=0\nVSYNC_WAIT=0\nSOUND=1\nBGM=1\n' >config.ini
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# A private instance lock: a game running elsewhere on this machine must not
+# count as a second start.
+export XDG_RUNTIME_DIR="$work"
 
 ./vx >"$work/out" 2>&1 &
 vx_pid=$!
@@ -49,8 +52,12 @@ shot "$work/title.png"
 
 # Start, then swing the ball from side to side until the play has ended
 # and been saved (the game-over step writes the replay).
-click
-await_screen "-le 20" 10 || fail "no play on screen"
+# A click while the title still fades in counts for nothing: click again.
+for _ in $(seq 8); do
+  click
+  await_screen "-le 20" 3 && break
+done
+await_screen "-le 20" 1 || fail "no play on screen"
 for n in $(seq 400); do
   [ -f replay/vx_00.rpy ] && break
   case $((n % 4)) in
@@ -77,21 +84,27 @@ if [ "$score" -gt 10000 ]; then
   cmp -s replay/vx_00.rpy replay/vx_01.rpy || fail "rank 1 without the best-play replay"
 fi
 
-# GAME OVER -> ranking -> white fade -> title.
-click
-sleep 1.6
-shot "$work/ranking.png"
-click
+# GAME OVER -> ranking -> white fade -> title; clicks made while a screen
+# darkens or fades count for nothing, so keep clicking until the title.
+for _ in $(seq 12); do
+  click
+  await_screen "-ge 50" 2 && break
+done
 await_screen "-ge 50" 10 || fail "not back on the title"
 sleep 1.5
 
 # F1 plays the last play back; it must not write anything.
 touch ranking.dat.none; before=$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)
-xdotool key F1
-await_screen "-le 20" 10 || fail "the replay did not start"
-sleep $(( frames / 60 + 6 ))
+# A tap before the title's menu is up is taken by its wait for release.
+for _ in $(seq 6); do
+  xdotool key F1
+  await_screen "-le 20" 3 && break
+done
+await_screen "-le 20" 1 || fail "the replay did not start"
+# The play's length at 60 frames a second, and room for a slower machine.
+await_screen "-ge 50" $(( frames / 20 + 30 )) || fail "not back on the title after the replay"
+sleep 1
 [ "$(md5sum replay/vx_00.rpy ranking.dat* 2>/dev/null)" = "$before" ] || fail "the replay wrote files"
-await_screen "-ge 50" 10 || fail "not back on the title after the replay"
 
 xdotool key Escape
 wait $vx_pid || fail "exit code $?"

@@ -1,0 +1,57 @@
+# Shared by the newcomer end-to-end scripts: waiting for windows, pressing
+# keys in them, and telling the title from a play by the picture.
+shots="$VX_BUILD_DIR/tests/e2e"
+mkdir -p "$shots"
+
+# First visible window whose name matches the extended regular expression.
+# (xdotool's own name search misses UTF-8 titles, so names are compared here.)
+wait_window() {
+  local pattern=$1 tries=${2:-150}
+  for _ in $(seq "$tries"); do
+    for w in $( (xdotool search --onlyvisible --name .; xdotool search --onlyvisible --class .) 2>/dev/null | sort -u); do
+      if xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$pattern"; then
+        echo "$w"; return 0
+      fi
+    done
+    sleep 0.1
+  done
+  echo "no window matching '$pattern'" >&2
+  xwininfo -root -tree >&2 || true
+  return 1
+}
+
+press_in() {
+  sleep 0.4
+  xdotool windowfocus --sync "$1"
+  xdotool key "$2"
+}
+
+# A click the game sees: it reads the buttons once per frame.
+click() {
+  xdotool mousedown "$1"; sleep 0.15; xdotool mouseup "$1"
+}
+
+# Mean brightness of a screenshot, 0..1.
+brightness() {
+  convert "$1" -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# Screenshot of the whole screen, or of one window when its id is given.
+shot() {
+  import -window "${2:-root}" "$shots/$1.png"
+  echo "$shots/$1.png"
+}
+
+# Waits until a window's picture is brighter (">") or darker ("<") than a
+# level; the frame rate of a busy machine decides how long scenes take.
+wait_brightness() {
+  local window=$1 op=$2 level=$3 name=$4 tries=${5:-60}
+  for _ in $(seq "$tries"); do
+    local b
+    b=$(brightness "$(shot "$name" "$window")")
+    awk -v b="$b" -v l="$level" -v op="$op" 'BEGIN { exit !(op == ">" ? b > l : b < l) }' && return 0
+    sleep 0.25
+  done
+  echo "$name: brightness $b, expected $op $level" >&2
+  return 1
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A newcomer's first start from a fresh game folder: the game asks for a name
+# and starts the tool, the tool registers the login name, and the next start
+# brings the player through the logo and the title into a play.
+set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+work=$(mktemp -d)
+#trap trap 'pkill -P $$ 2>/dev/null || true; pkill -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$VX_GAME_DIR"/. "$work/"
+cd "$work"
+rm -f config.ini ranking.dat
+export SDL_AUDIODRIVER=dummy
+
+# 1. No name yet: the registration box, then the tool, and the game ends with -1.
+"$work/vx" 2> vx.err &
+vx=$!
+box=$(wait_window '個獲得$')
+shot first-start-box >/dev/null
+press_in "$box" Return
+rc=0; wait "$vx" || rc=$?
+[ "$rc" -eq 255 ] || { cat vx.err >&2; echo "vx ended with $rc, expected 255" >&2; exit 1; }
+
+# 2. The tool: no ranking yet, so its box and then the register-only dialog.
+box=$(wait_window '^\(∩ ﾟдﾟ\)ｱﾗﾔﾀﾞ$')
+press_in "$box" Return
+dialog=$(wait_window '^ランキング送信$')
+sleep 0.5
+shot first-start-register >/dev/null
+press_in "$dialog" Return
+for _ in $(seq 100); do pgrep -f "$work/pelmora" >/dev/null || break; sleep 0.1; done
+grep -qx "NAME=$(id -un)" config.ini || { echo "no name registered:" >&2; cat config.ini >&2; exit 1; }
+
+# 3. Started again, in a window: logo, title, and a left click starts a play.
+printf 'FullScreen=0\n' >> config.ini
+"$work/vx" 2> vx.err &
+vx=$!
+game=$(wait_window '^Tomvela$')
+# The logo is dark and ends in white; the title is bright, and its menu
+# takes a second to fade in, so the click is repeated until a play starts.
+wait_brightness "$game" ">" 0.5 first-start-title 80
+xdotool windowfocus --sync "$game"
+# The pointer enters the game window, as a player's hand does.
+xdotool mousemove 1 1
+sleep 0.2
+xdotool mousemove --window "$game" 320 240
+started=
+for _ in $(seq 8); do
+  sleep 0.5
+  click 1
+  if wait_brightness "$game" "<" 0.3 first-start-play 6 2>/dev/null; then started=1; break; fi
+done
+[ -n "$started" ] || { echo "a left click on the title did not start a play" >&2; exit 1; }
+for _ in $(seq 20); do xdotool mousemove_relative -- 12 6; sleep 0.03; done
+shot first-start-play "$game" >/dev/null
+press_in "$game" Escape
+rc=0; wait "$vx" || rc=$?
+[ "$rc" -eq 0 ] || { cat vx.err >&2; echo "vx ended with $rc after Escape" >&2; exit 1; }
+echo "first start: ok"
