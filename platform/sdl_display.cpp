@@ -91,14 +91,23 @@ bool presentsAtSixtyHz(SDL_Renderer* renderer) {
   return median >= 14.0 && median <= 19.5;
 }
 
+// The software renderer presents through the window surface. Left alone,
+// SDL opens a throw-away OpenGL context to decide how to back that surface,
+// which loads the whole GL driver (tens of megabytes and a thread pool) for a
+// renderer that never uses it; the plain X framebuffer is what it needs.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 vsync) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
   switch (choice) {
     case 0: return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     case 1:
       if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync))
         return r;
-      return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
-    default: return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+      return createSoftwareRenderer(window, vsync);
+    default: return createSoftwareRenderer(window, vsync);
   }
 }
 

@@ -4,41 +4,7 @@
 # concurrent clients lose nothing.
 set -euo pipefail
 server_dir="$VX_BUILD_DIR/server"
-work=$(mktemp -d)
-trap 'kill $(cat "$work/lighttpd.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/www/ranking"
-cp "$server_dir/vx_ranking.cgi" "$work/www/ranking/"
-cat > "$work/ranking.ini" <<INI
-[RANKING]
-HOST=127.0.0.1
-P=7919
-Q=104729
-R=31
-S=1000003
-T=4099
-INI
-cat > "$work/www/ranking/vx_ranking.conf" <<CONF
-[SERVER]
-DATABASE=$work/ranking.db
-SETTINGS=$work/ranking.ini
-CONF
-# A free port: try a few random ones until lighttpd binds.
-for _ in $(seq 20); do
-  port=$(( 20000 + RANDOM % 20000 ))
-  cat > "$work/lighttpd.conf" <<CONF
-server.document-root = "$work/www"
-server.bind = "127.0.0.1"
-server.port = $port
-server.pid-file = "$work/lighttpd.pid"
-server.errorlog = "$work/error.log"
-server.modules = ("mod_cgi")
-server.max-worker = 1
-cgi.assign = (".cgi" => "")
-CONF
-  lighttpd -f "$work/lighttpd.conf" 2>/dev/null && break
-done
-for _ in $(seq 100); do curl -s "http://127.0.0.1:$port/" >/dev/null 2>&1 && break; sleep 0.05; done
-base="http://127.0.0.1:$port/ranking/vx_ranking.cgi"
+SERVER_DIR=$server_dir source "$VX_SOURCE_DIR/server/lighttpd-local.sh"
 q() { "$server_dir/vx-ranking-query" "$work/ranking.ini" "$@"; }
 status() { curl -s -o "$work/body" -w '%{http_code}' "$1"; }
 

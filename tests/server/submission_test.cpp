@@ -18,7 +18,7 @@ std::string query(const std::string& name, uint32_t high, uint32_t low, int32_t 
 }
 
 TEST(CheckValues, WrapAroundAndChainZero) {
-  // 0 * P + Q, and the entry value for the spec-like example.
+  // 0 * P + Q, and the entry value of a typical entry.
   EXPECT_EQ(highCheckValue(0, kKeys), 104729);
   EXPECT_EQ(entryCheckValue(0, 123456, 42, 7, kKeys), ((123456 % 42) + 0) * (7 + 31) % 1000003 + 4099);
   // chain 0 takes the remainder as 0 instead of failing.
