@@ -47,12 +47,12 @@ void feed(const Entry& entry, const std::vector<uint8_t>& bytes, const std::stri
   EXPECT_EQ(entry.run(exact.data(), exact.size()), 0) << what;
 }
 
-// Every kept input of the target's folder.
+// The empty input, the smallest seed, then every kept input of the folder.
 void replayAll(const Entry& entry) {
   const fuzz::Target* target = fuzz::findTarget(entry.name);
   ASSERT_NE(target, nullptr);
-  // The empty input, as every fuzzing run starts, and the smallest seed, so
-  // the target's own checks hold on a valid file too.
+  // The empty input starts every fuzzing run; the seed shows that the
+  // target's own checks hold on a valid file.
   feed(entry, {}, "empty input");
   std::vector<fuzz::Bytes> seeds = target->seeds();
   ASSERT_FALSE(seeds.empty());
