@@ -10,6 +10,7 @@ checker="$build/game/vx-replay"
 longest=""
 most=0
 for f in "$src"/tests/fixtures/*.rpy; do
+  case $(basename "$f") in desync-*) continue ;; esac
   frames=$("$checker" "$f" 2>/dev/null | awk '/^frames:/{print $2}')
   if [ -n "$frames" ] && [ "$frames" -gt "$most" ]; then most=$frames; longest=$f; fi
 done
