@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <limits>
 
-// Rounds a floating result to single precision (round to nearest).
-inline double f32(double v) { return static_cast<double>(static_cast<float>(v)); }
+// Rounds a floating result to single precision (round to nearest). The
+// rounded value passes through a volatile float: GCC 12's vectorizer, seeing
+// a pair of such additions, keeps the unrounded doubles and so breaks the
+// replays; a volatile store is one it cannot drop.
+inline double f32(double v) {
+  volatile float rounded = static_cast<float>(v);
+  return static_cast<double>(rounded);
+}
 
 inline double add32(double a, double b) { return f32(a + b); }
 inline double sub32(double a, double b) { return f32(a - b); }

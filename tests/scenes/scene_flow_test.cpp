@@ -310,8 +310,12 @@ TEST_F(SceneFlow, OverheatEndingShakesThenHidesTheTargets) {
     } else {
       EXPECT_EQ(game.shake, std::max(shakeBefore - 1, 0));
     }
-    if (f == 255) EXPECT_EQ(hot->heat, 320);
-    if (f < 264) EXPECT_EQ(resultScene.step, ResultOverheat);
+    if (f == 255) {
+      EXPECT_EQ(hot->heat, 320);
+    }
+    if (f < 264) {
+      EXPECT_EQ(resultScene.step, ResultOverheat);
+    }
   }
   EXPECT_EQ(resultScene.step, ResultGameOver);
   for (GameObject* object : objectRegistry) {
