@@ -313,7 +313,7 @@ void RenderDevice::fillTriangle(const ScreenVertex& a, const ScreenVertex& b0,
 }
 
 void RenderDevice::drawTriangleFan(const ScreenVertex* v, int count) {
-  if (!inScene_ || !v || count < 3) return;
+  if (!inScene_ || discardPixels_ || !v || count < 3) return;
   for (int i = 0; i < count; ++i)
     if (!usable(v[i])) return;
   if (count == 4 && fillAlignedQuad(v, texture_, srcBlend_, dstBlend_)) return;
@@ -324,7 +324,7 @@ void RenderDevice::drawTriangleFan(const ScreenVertex* v, int count) {
 void RenderDevice::drawSprite(DeviceTexture* texture, PixelRect source, float scaleX,
                               float scaleY, float centreX, float centreY, float rotation,
                               float x, float y, uint32_t colour) {
-  if (!inScene_ || !texture) return;
+  if (!inScene_ || discardPixels_ || !texture) return;
   const float w = float(source.right - source.left) * scaleX;
   const float h = float(source.bottom - source.top) * scaleY;
   float px[4] = {0, w, w, 0}, py[4] = {0, 0, h, h};
@@ -352,7 +352,7 @@ void RenderDevice::drawSprite(DeviceTexture* texture, PixelRect source, float sc
 }
 
 void RenderDevice::drawLineList(const ScreenVertex* v, int count) {
-  if (!inScene_ || !v) return;
+  if (!inScene_ || discardPixels_ || !v) return;
   for (int i = 0; i + 1 < count; i += 2)
     if (usable(v[i]) && usable(v[i + 1])) drawLine(v[i], v[i + 1]);
 }
@@ -433,7 +433,7 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
 
 void RenderDevice::drawClipped(const DeviceTexture& image, int imageWidth, int imageHeight,
                                int x, int y, PixelRect clip, uint32_t alpha) {
-  if (!inScene_) return;
+  if (!inScene_ || discardPixels_) return;
   imageWidth = std::min(imageWidth, image.width());
   imageHeight = std::min(imageHeight, image.height());
   const int64_t left = std::max<int64_t>({0, clip.left, x});

@@ -95,6 +95,7 @@ RenderDevice::RenderDevice(std::unique_ptr<Presenter> presenter) : RenderDevice(
 RenderDevice::~RenderDevice() = default;
 
 void RenderDevice::clear(uint32_t colour) {
+  if (discardPixels_) return;
   std::fill(backBuffer_.begin(), backBuffer_.end(), colour | 0xFF000000u);
 }
 

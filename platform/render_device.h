@@ -122,6 +122,10 @@ class RenderDevice {
   bool beginScene();
   void endScene();
   bool inScene() const { return inScene_; }
+  // For runs that only need the play, not its picture (the replay checker):
+  // every draw is accepted and nothing is written to the back buffer.
+  void setDiscardPixels(bool discard) { discardPixels_ = discard; }
+  bool discardsPixels() const { return discardPixels_; }
 
   void setBlend(int source, int destination);
   void setTexture(DeviceTexture* texture) { texture_ = texture; }
@@ -160,6 +164,7 @@ class RenderDevice {
   DeviceTexture* texture_ = nullptr;
   int srcBlend_ = DEVICE_BLEND_SRCALPHA, dstBlend_ = DEVICE_BLEND_INVSRCALPHA;
   bool inScene_ = false;
+  bool discardPixels_ = false;
 };
 
 }  // namespace platform

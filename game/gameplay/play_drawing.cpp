@@ -1,6 +1,7 @@
 // The picture of a play: background, targets, the play field and the HUD.
 #include <algorithm>
 #include <array>
+#include <set>
 #include <vector>
 
 #include "game/gameplay/game_object.h"
@@ -88,13 +89,10 @@ void drawBackground(int level, int s) {
       all.insert(all.end(), cell, cell + 4);
     }
   }
-  std::vector<std::array<int64_t, 5>> seen;
+  std::set<std::array<int64_t, 5>> seen;
   std::vector<const Line*> keep;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    auto k = it->key();
-    if (std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
-    seen.push_back(k);
-    keep.push_back(&*it);
+    if (seen.insert(it->key()).second) keep.push_back(&*it);
   }
   for (auto it = keep.rbegin(); it != keep.rend(); ++it) {
     const Line& l = **it;
@@ -132,7 +130,8 @@ void Game::drawField() {
   }
 
   if (!noBackDraw) {
-    drawBackground(level, st.scrollOffset);
+    // The background only paints; it makes no random draws.
+    if (graphics->keepsPicture()) drawBackground(level, st.scrollOffset);
     // The result scene shows the field frozen, background included.
     if (state != Result) {
       ++st.scrollOffset;

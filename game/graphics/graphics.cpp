@@ -195,4 +195,6 @@ void Graphics::endSpriteBatch() {
   if (settings.useD3dxSprite != 0) ++spriteBatchEnds;
 }
 
+bool Graphics::keepsPicture() const { return device && !device->discardsPixels(); }
+
 const uint32_t* Graphics::pixels() const { return device ? device->pixels() : nullptr; }

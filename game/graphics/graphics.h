@@ -58,6 +58,10 @@ class Graphics {
   void beginSpriteBatch();
   void endSpriteBatch();
 
+  // False when the device keeps no picture (the replay checker): drawing that
+  // only paints, and draws nothing at random, may then be left out.
+  bool keepsPicture() const;
+
   // The 640 x 480 ARGB picture drawn so far (tests, benchmarks, the checker).
   const uint32_t* pixels() const;
 

@@ -11,6 +11,7 @@
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
+#include "platform/render_device.h"
 #include "game/input/input.h"
 #include "game/records/replay.h"
 #include "game/scenes/result_scene.h"
@@ -91,6 +92,9 @@ bool startServices() {
     std::cerr << "vx-replay: the display device could not be set up\n";
     return false;
   }
+  // Every frame is drawn, so the drawing's random draws happen as in the
+  // game, but nobody looks at the picture.
+  graphics->device->setDiscardPixels(true);
   input = new Input;
   soundSystem = new SoundSystem;
   if (input->init(handle, nullptr, 1) != 0 || soundSystem->init(handle) != 0) {
