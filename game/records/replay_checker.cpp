@@ -17,6 +17,7 @@
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -112,18 +113,7 @@ bool startServices() {
   return true;
 }
 
-void stopServices() {
-  delete input;
-  input = nullptr;
-  delete soundSystem;
-  soundSystem = nullptr;
-  delete graphics;
-  graphics = nullptr;
-  delete frameTimer;
-  frameTimer = nullptr;
-  clearObjectRegistry();
-  musicPlayer.close();
-}
+void stopServices() { shutdownServices(); }
 
 std::filesystem::path executableFolder(const char* argv0) {
   std::error_code ec;

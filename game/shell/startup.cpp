@@ -133,6 +133,11 @@ int runGame() {
 
   if (config.fullScreen != 0) window.showCursor(true);
 
+  shutdownServices();
+  return 0;
+}
+
+void shutdownServices() {
   delete input;
   input = nullptr;
   delete soundSystem;
@@ -147,5 +152,4 @@ int runGame() {
   // The music library may be torn down before the game core at exit, so the
   // music is freed now; the core's destructor then finds nothing open.
   musicPlayer.close();
-  return 0;
 }

@@ -7,6 +7,10 @@ extern int quitRequested;
 // Runs the whole program; returns the exit code of a normal end (0). Start-up
 // failures end the process through platform::exitProcess(-1).
 int runGame();
+// Deletes the services in shutdown order (input, sound, graphics, frame
+// timer), empties the object registry and frees the music. Used at the end of
+// the program and by every other runner of the game (the replay checker).
+void shutdownServices();
 // Window-procedure handling of one pumped event.
 void handleWindowEvent(int event);
 

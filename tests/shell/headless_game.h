@@ -12,6 +12,7 @@
 #include "game/input/input.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/startup.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -45,18 +46,7 @@ inline void startHeadlessGame(DisplaySettings settings = windowedSettings(),
   game.init();
 }
 
-inline void stopHeadlessGame() {
-  delete input;
-  input = nullptr;
-  delete soundSystem;
-  soundSystem = nullptr;
-  delete graphics;
-  graphics = nullptr;
-  delete frameTimer;
-  frameTimer = nullptr;
-  clearObjectRegistry();
-  musicPlayer.close();
-}
+inline void stopHeadlessGame() { shutdownServices(); }
 
 // One frame at the given pace of the wall clock.
 inline int runFrame(double ms = 1000.0 / 60.0) {
