@@ -23,7 +23,10 @@ class SdlWindow : public Window {
       x = y = 0;
     }
     gameWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-    if (!gameWindow) return false;
+    if (!gameWindow) {
+      SDL_Log("no window: %s", SDL_GetError());
+      return false;
+    }
     active_ = true;
     return true;
   }
@@ -74,7 +77,10 @@ bool initSdlVideo() {
     // The game keeps its window when it loses focus, as a desktop window would,
     // also after the display device has made it full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    // The start-up box that follows cannot say why; the terminal can.
+    SDL_Log("no video: %s", SDL_GetError());
+    return false;
   }();
   return started;
 }

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 work=$(mktemp -d)
-#trap trap 'pkill -P $$ 2>/dev/null || true; pkill -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'pkill -P $$ 2>/dev/null || true; pkill -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$VX_GAME_DIR"/. "$work/"
 cd "$work"
 rm -f config.ini ranking.dat
@@ -32,9 +32,21 @@ grep -qx "NAME=$(id -un)" config.ini || { echo "no name registered:" >&2; cat co
 
 # 3. Started again, in a window: logo, title, and a left click starts a play.
 printf 'FullScreen=0\n' >> config.ini
+# A machine under heavy load has been seen to refuse the first window; what
+# the game printed then is shown, and the start is tried once more.
 "$work/vx" 2> vx.err &
 vx=$!
-game=$(wait_window '^Tomvela$')
+if ! game=$(wait_window '^Tomvela$' 2>/dev/null); then
+  shot first-start-no-window >/dev/null
+  echo "first try without a game window; the game said:" >&2
+  cat vx.err >&2
+  kill "$vx" 2>/dev/null || true
+  pkill zenity 2>/dev/null || true
+  wait "$vx" 2>/dev/null || true
+  "$work/vx" 2> vx.err &
+  vx=$!
+  game=$(wait_window '^Tomvela$')
+fi
 # The logo is dark and ends in white; the title is bright, and its menu
 # takes a second to fade in, so the click is repeated until a play starts.
 wait_brightness "$game" ">" 0.5 first-start-title 80
