@@ -6,14 +6,14 @@ mkdir -p "$shots"
 # First visible window whose name matches the extended regular expression.
 # (xdotool's own name search misses UTF-8 titles, so names are compared here.)
 wait_window() {
-  local pattern=$1 tries=${2:-150}
+  local pattern=$1 tries=${2:-100}
   for _ in $(seq "$tries"); do
-    for w in $( (xdotool search --onlyvisible --name .; xdotool search --onlyvisible --class .) 2>/dev/null | sort -u); do
+    for w in $(xdotool search --onlyvisible --class . 2>/dev/null); do
       if xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$pattern"; then
         echo "$w"; return 0
       fi
     done
-    sleep 0.1
+    sleep 0.25
   done
   echo "no window matching '$pattern'" >&2
   xwininfo -root -tree >&2 || true
