@@ -64,14 +64,16 @@ void formatDateText(char out[10]) {
   out[9] = '\0';
 }
 
-RankingTable::RankingTable() {
+RankingTable::RankingTable() { clearRecord(85); }
+
+void RankingTable::clearRecord(int32_t reservedValue) {
   std::memset(date, 0, sizeof date);
   std::memset(scoreLow, 0, sizeof scoreLow);
   checksum = 0;
   std::memset(scoreHigh, 0, sizeof scoreHigh);
   std::memset(chain, 0, sizeof chain);
   std::memset(bestFeverChain, 0, sizeof bestFeverChain);
-  reserved = 85;
+  reserved = reservedValue;
 }
 
 void RankingTable::resetToDefaults() {
@@ -148,13 +150,7 @@ void RankingTable::load() {
   readBytes(data->data(), data->size());
   if (computeChecksum() != checksum) {
     // Edited or damaged: the whole record is cleared, then the defaults.
-    std::memset(date, 0, sizeof date);
-    std::memset(scoreLow, 0, sizeof scoreLow);
-    checksum = 0;
-    std::memset(scoreHigh, 0, sizeof scoreHigh);
-    std::memset(chain, 0, sizeof chain);
-    std::memset(bestFeverChain, 0, sizeof bestFeverChain);
-    reserved = 0;
+    clearRecord(0);
     resetToDefaults();
   }
 }

@@ -36,6 +36,10 @@ class RankingTable {
   int32_t chain[kRankingSlots];
   int32_t bestFeverChain[kRankingSlots];
   int32_t reserved;
+
+ private:
+  // Every field zero, reserved as given.
+  void clearRecord(int32_t reservedValue);
 };
 
 extern const char* const kRankingFileName;  // "ranking.dat"

@@ -7,6 +7,7 @@
 #include "game/records/ranking_table.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/startup.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 
@@ -28,7 +29,9 @@ constexpr const char* kSounds[] = {
   platform::exitProcess(-1);
 }
 
-void loadTextures() {
+}  // namespace
+
+void loadTextureSheets() {
   try {
     // Each slot is set at once, so what loaded before a failure stays loaded.
     fontTexture = new Texture("data/font.dds", FILTER_POINT);
@@ -43,6 +46,8 @@ void loadTextures() {
   }
 }
 
+namespace {
+
 void loadSounds() {
   for (const char* file : kSounds) {
     if (soundSystem->load(file) != 0) failStartup("読み込みエラー", "エラー");
@@ -51,7 +56,7 @@ void loadSounds() {
 }  // namespace
 
 void Game::init() {
-  loadTextures();
+  loadTextureSheets();
   loadSounds();
 
   // Opened but not started: the title starts it when a play begins.

@@ -11,6 +11,9 @@ int runGame();
 // timer), empties the object registry and frees the music. Used at the end of
 // the program and by every other runner of the game (the replay checker).
 void shutdownServices();
+// The six picture sheets into their slots, in start-up order; a sheet that
+// does not load shows its box and ends start-up.
+void loadTextureSheets();
 // Window-procedure handling of one pumped event.
 void handleWindowEvent(int event);
 

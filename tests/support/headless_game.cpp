@@ -11,6 +11,7 @@
 #include "game/graphics/texture.h"
 #include "game/input/input.h"
 #include "game/shell/frame_timer.h"
+#include "game/shell/startup.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -72,13 +73,8 @@ bool startServices(std::string* why, DisplaySettings settings) {
 
 bool loadTextures(std::string* why) {
   try {
-    fontTexture = new Texture("data/font.dds", FILTER_POINT);
-    charaTexture = new Texture("data/chara.dds", FILTER_POINT);
-    bombTexture = new Texture("data/bomb.dds", FILTER_NONE);
-    lightTexture = new Texture("data/light.dds", FILTER_LINEAR);
-    logoTexture = new Texture("data/logo.bmp", FILTER_NONE);
-    circleTexture = new Texture("data/circle.dds", FILTER_POINT);
-  } catch (const TextureLoadError&) {
+    loadTextureSheets();
+  } catch (const platform::ProcessExit&) {
     if (why) *why = "a picture sheet did not load (is the game data built?)";
     return false;
   }
