@@ -185,6 +185,26 @@ void playFrame(int style, int n) {
             phase == 30 ? 300 : phase == 90 ? -300 : 0);
       break;
     }
+    case 8:
+    case 9:
+    case 10:
+    case 11: {  // keeps the field cool for a long play: chases the hottest
+      // target that can overheat, the ball kept off the walls, and goes
+      // giant when one is close to overheating.
+      const Target* t = hottest(true);
+      int goalX = t ? static_cast<int>(t->x) : 320;
+      int goalY = t ? static_cast<int>(t->y) : 240;
+      goalX = std::clamp(goalX, 100, 540);
+      goalY = std::clamp(goalY, 90, 390);
+      const int reach = 16 + (style - 8) * 6;
+      int dx = std::clamp(goalX - p.cursorX, -reach, reach);
+      int dy = std::clamp(goalY - p.cursorY, -reach, reach);
+      bool brake = (p.ballX < 70 && p.ballVelX < -5) || (p.ballX > 550 && p.ballVelX > 5) ||
+                   (p.ballY < 70 && p.ballVelY < -5) || (p.ballY > 370 && p.ballVelY > 5);
+      bool giant = t && t->heat > 300;
+      frame(static_cast<uint8_t>((brake ? kLeft : 0) | (giant ? kRight : 0)), dx, dy);
+      break;
+    }
     default: {  // chases the hottest target; style 6 lets the clock run out
       // once a fever is over and no target can overheat before time up.
       const Target* t = hottest(style == 6);
@@ -236,9 +256,12 @@ TEST(GoldenRecorder, DISABLED_RecordFixtures) {
     const char* file;
     int firstStyle, styles;
     bool done;
+    int minFrames = 0;     // a long play for the checker's benchmark:
+    size_t minObjects = 0; // so many frames, and a field this crowded once
   } wanted[] = {{ResultBallLost, false, "ball-lost.rpy", 1, 1, false},
                 {ResultOverheat, true, "overheat-fever.rpy", 6, 1, false},
-                {ResultOverheat, false, "overheat.rpy", 0, 1, false}};
+                {ResultOverheat, false, "overheat.rpy", 0, 1, false},
+                {-1, true, "long-busy.rpy", 8, 4, false, 20000, 30}};
   const char* only = std::getenv("VX_GOLDEN_ONLY");  // one file to record again
   for (Wanted& w : wanted) w.done = only && std::string(only) != w.file;
 
@@ -251,20 +274,25 @@ TEST(GoldenRecorder, DISABLED_RecordFixtures) {
     ASSERT_TRUE(framesUntil([] { return game.state == Playing; }, 200));
     const int style = next->firstStyle + attempt % next->styles;
     bool fever = false;
+    size_t most = 0;
     for (int n = 0; n < 30000 && game.state == Playing; ++n) {
       playFrame(style, n);
       fever = fever || playField.mode == MODE_FEVER;
+      most = std::max(most, objectRegistry.size());
     }
     ASSERT_EQ(game.state, Result);
     const int step = resultScene.step;
-    std::printf("attempt %d style %d: end %d fever %d frames %d playTime %d score %u\n", attempt,
-                style, step, fever, playField.frameIndex, game.playTime, playField.scoreLow);
+    std::printf("attempt %d style %d: end %d fever %d frames %d objects %zu playTime %d score %u\n",
+                attempt, style, step, fever, playField.frameIndex, most, game.playTime,
+                playField.scoreLow);
     std::fflush(stdout);
     // The live save: the first frame of GAME OVER.
     ASSERT_TRUE(framesUntil([] { return resultScene.step == ResultGameOver; }, 400));
     frame();
     for (Wanted& w : wanted) {
-      if (w.done || w.step != step || (w.needsFever && !fever) || playField.scoreLow == 0) continue;
+      if (w.done || (w.step >= 0 && w.step != step) || (w.needsFever && !fever) ||
+          playField.scoreLow == 0 || playField.frameIndex < w.minFrames || most < w.minObjects)
+        continue;
       fs::copy_file("replay/vx_00.rpy", fs::path(out) / w.file,
                     fs::copy_options::overwrite_existing);
       w.done = true;
