@@ -264,22 +264,24 @@ bool writeWav(const SoundEffect& effect, const std::string& path) {
     put16(v & 0xFFFF);
     put16(v >> 16);
   };
-  const uint32_t dataBytes = uint32_t(effect.samples.size()) * 2;
+  const uint32_t frameBytes = 2 * kChannels;
+  const uint32_t dataBytes = uint32_t(effect.samples.size()) * frameBytes;
   s += "RIFF";
   put32(36 + dataBytes);
   s += "WAVEfmt ";
   put32(16);
   put16(1);  // PCM
-  put16(1);  // mono
+  put16(kChannels);
   put32(kSampleRate);
-  put32(kSampleRate * 2);
-  put16(2);
+  put32(kSampleRate * frameBytes);
+  put16(frameBytes);
   put16(16);
   s += "data";
   put32(dataBytes);
   for (float v : effect.samples) {
     long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
-    put16(uint32_t(uint16_t(int16_t(q))));
+    // The same sample on every channel: the effects sit in the middle.
+    for (int c = 0; c < kChannels; ++c) put16(uint32_t(uint16_t(int16_t(q))));
   }
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(s.data(), std::streamsize(s.size()));

@@ -11,7 +11,10 @@ struct SoundEffect {
   std::vector<float> samples;  // mono, -1..1
 };
 
-constexpr int kSampleRate = 22050;
+// The mixer's own format (44.1 kHz, 16-bit, stereo), so loading a sound
+// copies its samples without converting them.
+constexpr int kSampleRate = 44100;
+constexpr int kChannels = 2;
 
 std::vector<SoundEffect> makeSoundEffects();
 bool writeWav(const SoundEffect& effect, const std::string& path);

@@ -60,7 +60,7 @@ void drawFeverChain(PlayField& f) {
       graphics->drawImage(32 * kk + 20, drop + 400, digit, fontTexture->texture, kWhite, false);
     }
   }
-  if (f.bonusTimer != 0) {
+  if (f.bonusTimer != 0 && graphics->keepsPicture()) {
     const int t = f.bonusTimer;
     int y = 220;
     if (t > 200)

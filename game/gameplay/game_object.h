@@ -68,6 +68,11 @@ Target* createTarget();
 // The bounces between targets of one Playing frame, in registry order.
 void bounceTargets();
 
+// The bounce's distance test for two whole-pixel positions dx, dy apart:
+// true when 0 < truncInt(sqrt32(dx² + dy²)) < 32, which it equals for every
+// pair a bounce sees: positions on the field, or sent away (x = -10000).
+bool bounceDistance(int64_t dx, int64_t dy);
+
 // New targets after the hit test: counted = targets seen by the hit pass,
 // destroyed = targets destroyed in this frame.
 void placeNewTargets(int counted, int destroyed);

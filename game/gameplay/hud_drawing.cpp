@@ -18,6 +18,16 @@ constexpr const char* kGiantHint = "　　　右クリックで巨大化しま�
 }  // namespace
 
 void Game::drawHud() {
+  // Without a picture only the hints' counting is left to do.
+  if (!graphics->keepsPicture()) {
+    if (hintTimer > 0) {
+      int& fade = playDrawState.hintFade;
+      --hintTimer;
+      if (fade > 0) --fade;
+      if (hintTimer == 0) fade = 255;
+    }
+    return;
+  }
   char text[48];
   std::snprintf(text, sizeof text, "SCORE:%02u%09u", playField.scoreHigh, playField.scoreLow);
   drawText(10, 0, text, kWhite);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "game/gameplay/arith.h"
 #include "game/gameplay/game_object.h"
@@ -193,28 +194,43 @@ void Target::explode(int points, int chainNumber) {
 }
 bool Target::isDying() { return dyingFrame != 0; }
 
+bool bounceDistance(int64_t dx, int64_t dy) {
+  const int64_t squared = dx * dx + dy * dy;
+  return squared >= 1 && squared <= 1023;
+}
+
 void bounceTargets() {
-  const auto targets = std::count_if(objectRegistry.begin(), objectRegistry.end(),
-                                     [](GameObject* o) { return o->isTarget(); });
-  if (targets < 2) return;
-  for (auto a = objectRegistry.begin(); a != objectRegistry.end(); ++a) {
-    if (!(*a)->isTarget()) continue;
-    Target* ta = static_cast<Target*>(*a);
-    for (auto b = a; b != objectRegistry.end(); ++b) {
-      if (!(*b)->isTarget()) continue;
-      Target* tb = static_cast<Target*>(*b);
-      const int64_t dx = static_cast<int64_t>(ta->getX()) - tb->getX();
-      const int64_t dy = static_cast<int64_t>(ta->getY()) - tb->getY();
-      const int d = truncInt(sqrt32(static_cast<double>(dx * dx + dy * dy)));
-      // Only the first of a pair needs a zero cooldown.
-      if (d > 0 && d < 32 && !tb->isDying() && ta->appearTimer < 64 && tb->appearTimer < 64 &&
-          ta->cooldown == 0) {
-        const double avx = ta->getVelX(), avy = ta->getVelY();
-        ta->setVelocity(tb->getVelX(), tb->getVelY());
-        tb->setVelocity(avx, avy);
-        ta->cooldown = 45;
-        playSound("data/buble02.wav");
-      }
+  // What the pair test reads, once per frame and in registry order: bounces
+  // change only velocities and cooldowns, never positions, dying or appearing.
+  struct Seen {
+    Target* target;
+    int32_t x, y;
+    bool shown;  // no longer appearing
+    bool dying;
+  };
+  static std::vector<Seen> seen;
+  seen.clear();
+  for (GameObject* o : objectRegistry) {
+    if (!o->isTarget()) continue;
+    Target* t = static_cast<Target*>(o);
+    seen.push_back({t, t->getX(), t->getY(), t->appearTimer < 64, t->isDying()});
+  }
+  const size_t n = seen.size();
+  for (size_t a = 0; a < n; ++a) {
+    const Seen& sa = seen[a];
+    if (!sa.shown) continue;
+    Target* ta = sa.target;
+    // Only the first of a pair needs a zero cooldown; a bounce sets it.
+    for (size_t b = a + 1; b < n && ta->cooldown == 0; ++b) {
+      const Seen& sb = seen[b];
+      if (!sb.shown || sb.dying || !bounceDistance(int64_t(sa.x) - sb.x, int64_t(sa.y) - sb.y))
+        continue;
+      Target* tb = sb.target;
+      const double avx = ta->getVelX(), avy = ta->getVelY();
+      ta->setVelocity(tb->getVelX(), tb->getVelY());
+      tb->setVelocity(avx, avy);
+      ta->cooldown = 45;
+      playSound("data/buble02.wav");
     }
   }
 }

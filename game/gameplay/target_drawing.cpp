@@ -43,8 +43,13 @@ void randomLook(Popup& p) {
   p.dy = frameTimer->nextRandom() % 3 - 1;
 }
 
-Popup chainPopup(int c) {
+// Without a picture (paint false) only the look's random draws are made.
+Popup chainPopup(int c, bool paint) {
   Popup p;
+  if (!paint) {
+    if (c > 750) randomLook(p);
+    return p;
+  }
   if (c > 750) {
     std::snprintf(p.text, sizeof p.text, "CHAIN:%d!!", c);
     randomLook(p);
@@ -61,8 +66,12 @@ Popup chainPopup(int c) {
   return p;
 }
 
-Popup pointsPopup(int points) {
+Popup pointsPopup(int points, bool paint) {
   Popup p;
+  if (!paint) {
+    if (points > 200000) randomLook(p);
+    return p;
+  }
   std::snprintf(p.text, sizeof p.text, "%d PTS", points);
   if (points > 200000)
     randomLook(p);
@@ -141,8 +150,10 @@ void Target::drawBody() {
 void Target::drawOverlay(int textMode) {
   const int px = truncInt(x), py = truncInt(y);
   if (dyingFrame > 0) {
-    Popup chainLine = chainPopup(popupChain);
-    Popup pointsLine = pointsPopup(popupPoints);
+    const bool paint = graphics->keepsPicture();
+    Popup chainLine = chainPopup(popupChain, paint);
+    Popup pointsLine = pointsPopup(popupPoints, paint);
+    if (!paint) return;
     // The frozen field of the result scene keeps its popups still; the
     // draws are made all the same, so the random sequence does not change.
     if (game.state == Result) chainLine.dx = chainLine.dy = pointsLine.dx = pointsLine.dy = 0;
@@ -150,7 +161,7 @@ void Target::drawOverlay(int textMode) {
     drawPopup(pointsLine, px + pointsLine.dx, py + pointsLine.dy, textMode);
     return;
   }
-  if (kind == KIND_ITEM || heat <= 255 || heat % 10 >= 7) return;
+  if (kind == KIND_ITEM || heat <= 255 || heat % 10 >= 7 || !graphics->keepsPicture()) return;
 
   int q = 0;
   if (px > 320 && py < 240)

@@ -45,12 +45,12 @@ void drawString(int x, int y, const char* text, uint32_t colour, bool small) {
 }  // namespace
 
 void Game::drawText(int x, int y, const char* text, uint32_t colour) {
-  if (!graphics || !fontTexture) return;
+  if (!graphics || !graphics->keepsPicture() || !fontTexture) return;
   drawString(x, y, text, colour, false);
 }
 
 void Game::drawSmallText(int x, int y, const char* text, uint32_t colour) {
-  if (!graphics || !fontTexture) return;
+  if (!graphics || !graphics->keepsPicture() || !fontTexture) return;
   graphics->beginSpriteBatch();
   drawString(x, y, text, colour, true);
   graphics->endSpriteBatch();

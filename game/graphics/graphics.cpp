@@ -90,7 +90,7 @@ void Graphics::bindTexture(int, platform::DeviceTexture* texture, int) {
 
 void Graphics::drawImage(int32_t x, int32_t y, Rect source, platform::DeviceTexture* texture,
                          uint32_t colour, bool forceQuads) {
-  if (!device || !texture) return;
+  if (!keepsPicture() || !texture) return;
   const int64_t W = texture->width(), H = texture->height();
   // The whole texture decides, not the source rectangle.
   if (x + W < 0 || x > SCREEN_W || y + H < 0 || y > SCREEN_H) return;
@@ -111,7 +111,7 @@ void Graphics::drawImage(int32_t x, int32_t y, Rect source, platform::DeviceText
 
 void Graphics::drawImageEx(int32_t x, int32_t y, float scale, float rotation, Rect source,
                            platform::DeviceTexture* texture, uint32_t colour, bool forceQuads) {
-  if (!device || !texture) return;
+  if (!keepsPicture() || !texture) return;
   const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
   // A rotated image always goes through the sprite.
   if ((!forceQuads && settings.useD3dxSprite == 1) || rotation != 0.0f) {
@@ -136,7 +136,7 @@ void Graphics::drawImageEx(int32_t x, int32_t y, float scale, float rotation, Re
 void Graphics::drawSprite(int32_t x, int32_t y, Rect source, platform::DeviceTexture* texture,
                           const float* scaling, const float* rotationCentre, float rotation,
                           uint32_t colour) {
-  if (!device || !texture) return;
+  if (!keepsPicture() || !texture) return;
   const float sx = scaling ? scaling[0] : 1.0f, sy = scaling ? scaling[1] : 1.0f;
   const float cx = rotationCentre ? rotationCentre[0] : 0.0f;
   const float cy = rotationCentre ? rotationCentre[1] : 0.0f;
@@ -145,7 +145,7 @@ void Graphics::drawSprite(int32_t x, int32_t y, Rect source, platform::DeviceTex
 }
 
 void Graphics::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-  if (!device) return;
+  if (!keepsPicture()) return;
   bindTexture(0, nullptr, FVF_SCREEN_VERTEX);
   const ScreenVertex line[2] = {{float(x1), float(y1), 0, 1, colour, 0, 1},
                                 {float(x2), float(y2), 0, 1, colour, 0, 1}};
@@ -154,6 +154,7 @@ void Graphics::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t
 
 // The midpoint circle: eight one-pixel lines per step.
 void Graphics::drawCircle(int32_t cx, int32_t cy, int32_t radius, uint32_t colour) {
+  if (!keepsPicture()) return;
   int64_t i = 0, r = radius, d = 3 - 2 * int64_t(radius);
   while (r >= i) {
     const int64_t points[8][2] = {{cx + r, cy + i}, {cx - r, cy + i}, {cx + r, cy - i},
@@ -173,7 +174,7 @@ void Graphics::drawCircle(int32_t cx, int32_t cy, int32_t radius, uint32_t colou
 }
 
 void Graphics::drawSystemText(int32_t x, int32_t y, const char* text, uint32_t colour) {
-  if (!device || !font || !text) return;
+  if (!keepsPicture() || !font || !text) return;
   const uint64_t length = std::strlen(text);
   const int64_t right = int64_t(x) + int64_t((length * uint64_t(fontHeight)) / 2) + 30;
   const platform::PixelRect clip{x, y, clampToInt(right), clampToInt(int64_t(y) + fontHeight)};

@@ -58,8 +58,10 @@ class Graphics {
   void beginSpriteBatch();
   void endSpriteBatch();
 
-  // False when the device keeps no picture (the replay checker): drawing that
-  // only paints, and draws nothing at random, may then be left out.
+  // False when the device keeps no picture (the replay checker): the drawing
+  // operations then paint nothing and return at once, and the callers may
+  // leave out work that only prepares a picture (text formatting). Random
+  // draws and state changes made while drawing must still happen.
   bool keepsPicture() const;
 
   // The 640 x 480 ARGB picture drawn so far (tests, benchmarks, the checker).

@@ -1,8 +1,10 @@
 // Targets: pool order, placement values, heating, edges, explosion, pair
 // bounces and the placement of new targets.
 #include <cmath>
+#include <cstdint>
 #include <set>
 
+#include "game/gameplay/arith.h"
 #include "play_fixture.h"
 
 namespace {
@@ -210,6 +212,40 @@ TEST_F(TargetTest, PairBounceConditions) {
     EXPECT_EQ(a->velY, c.bounces ? 2.0 : 0.0);
     EXPECT_EQ(b->velX, c.bounces ? 1.0 : 0.0);
   }
+}
+
+// The bounce tests 1 <= dx² + dy² <= 1023 in place of the play's rounded
+// distance 0 < truncInt(sqrt32(dx² + dy²)) < 32. Every pair a bounce sees is
+// checked: two positions on the field (any dx, dy of [0, 640) x [0, 480)),
+// and a target sent away (x = -10000) against one on the field or sent away.
+TEST(BounceDistance, AgreesWithTheRoundedDistanceOnEveryPairABounceSees) {
+  auto rounded = [](int64_t dx, int64_t dy) {
+    const int d = truncInt(sqrt32(static_cast<double>(dx * dx + dy * dy)));
+    return d > 0 && d < 32;
+  };
+  int64_t disagreements = 0, bouncing = 0;
+  auto check = [&](int64_t dx, int64_t dy) {
+    const bool expected = rounded(dx, dy);
+    bouncing += expected;
+    disagreements += bounceDistance(dx, dy) != expected;
+  };
+  for (int64_t dx = -639; dx <= 639; ++dx)
+    for (int64_t dy = -479; dy <= 479; ++dy) check(dx, dy);
+  EXPECT_EQ(bouncing, 3204);  // the integer points with 1 <= dx² + dy² <= 1023
+  for (int64_t dy = -479; dy <= 479; ++dy) {
+    check(0, dy);  // two sent away
+    for (int64_t x = 0; x < 640; ++x) {
+      check(-10000 - x, dy);
+      check(x + 10000, dy);
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+  struct Edge {
+    int64_t dx, dy;
+    bool bounces;
+  } edges[] = {{0, 0, false}, {1, 0, true},    {0, -1, true},  {31, 7, true},
+               {22, 23, true}, {31, 8, false}, {0, 32, false}, {-10000, 0, false}};
+  for (const Edge& e : edges) EXPECT_EQ(bounceDistance(e.dx, e.dy), e.bounces) << e.dx << "," << e.dy;
 }
 
 TEST_F(TargetTest, PlacementReplacesDestroyedTargetsUpToTheCap) {
