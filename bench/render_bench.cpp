@@ -1,6 +1,7 @@
 // The draw list of a worst-case play frame, rendered by our software device
 // and, on the same list, by SDL2's own software renderer into a 640 x 480
-// surface: milliseconds per frame for both and their ratio.
+// surface, in alternating rounds: milliseconds per frame for both (medians
+// of the rounds) and the median of the rounds' ratios.
 #include <SDL.h>
 
 #include <algorithm>
@@ -147,17 +148,17 @@ std::unique_ptr<DeviceTexture> makeSheet(Sheet s) {
   return t;
 }
 
+// Milliseconds per frame of a batch of frames.
 double msPerFrame(int frames, auto&& renderOne) {
-  for (int i = 0; i < 10; ++i) renderOne();
-  std::vector<double> runs;
-  for (int r = 0; r < 5; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) renderOne();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    runs.push_back(took.count() / frames);
-  }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) renderOne();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  return took.count() / frames;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 void renderOurs(platform::RenderDevice& dev, const DrawList& list, DeviceTexture* const* sheets) {
@@ -251,8 +252,6 @@ int main() {
   DeviceTexture* sheets[3] = {owned[0].get(), owned[1].get(), owned[2].get()};
 
   platform::RenderDevice device;
-  const double ours = msPerFrame(200, [&] { renderOurs(device, list, sheets); });
-
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
   if (!renderer) {
@@ -269,7 +268,19 @@ int main() {
     SDL_UpdateTexture(textures[i], nullptr, sheets[i]->texels(), widths[i] * 4);
     SDL_SetTextureScaleMode(textures[i], SDL_ScaleModeNearest);
   }
-  const double sdl = msPerFrame(50, [&] { renderSdl(renderer, list, textures, widths, heights); });
+  auto ourFrame = [&] { renderOurs(device, list, sheets); };
+  auto sdlFrame = [&] { renderSdl(renderer, list, textures, widths, heights); };
+  msPerFrame(10, ourFrame);
+  msPerFrame(3, sdlFrame);
+  // Rounds alternate between the two, so a change in the machine's load
+  // falls on both alike; each figure is the median of its rounds.
+  std::vector<double> oursRuns, sdlRuns, ratios;
+  for (int round = 0; round < 9; ++round) {
+    oursRuns.push_back(msPerFrame(40, ourFrame));
+    sdlRuns.push_back(msPerFrame(8, sdlFrame));
+    ratios.push_back(sdlRuns.back() / oursRuns.back());
+  }
+  const double ours = median(oursRuns), sdl = median(sdlRuns);
 
   size_t quads = 0, lines = 0;
   for (const Op& o : list.ops) {
@@ -277,12 +288,11 @@ int main() {
     lines += o.kind == Op::Line;
   }
   std::printf("draw list: %zu images, %zu lines\n", quads, lines);
-  std::printf("BENCH render device: worst-case play frame | %.3f ms/frame | goal: below 4 ms\n",
+  std::printf("BENCH render device: worst-case play frame | %.3f ms | goal: at most 2 ms (0.3x today's)\n",
               ours);
-  std::printf("BENCH SDL2 software renderer: same frame | %.3f ms/frame | goal: slower than ours\n",
-              sdl);
-  std::printf("BENCH render device speed-up over SDL2 software | %.2f x | goal: above 1\n",
-              sdl / ours);
+  std::printf("BENCH SDL2 software renderer: same frame | %.3f ms | goal: none (the yardstick)\n", sdl);
+  std::printf("BENCH render device speed-up over SDL2 software | %.2f x | goal: at least 15 x\n",
+              median(ratios));
   for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);

@@ -1,0 +1,40 @@
+// The game's services for a benchmark program, on the real platform (window,
+// display, sound) as start-up makes them, and their shutdown.
+#pragma once
+#include <cstdio>
+
+#include "game/audio/sound_system.h"
+#include "game/graphics/display_settings.h"
+#include "game/graphics/graphics.h"
+#include "game/input/input.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/startup.h"
+#include "platform/window.h"
+
+namespace bench {
+
+inline bool startRealServices(const DisplaySettings& settings) {
+  platform::Window& window = platform::window();
+  if (!window.create("Tomvela", settings.width, settings.height, settings.fullScreen != 0)) {
+    std::fprintf(stderr, "no display\n");
+    return false;
+  }
+  frameTimer = new FrameTimer(window.handle());
+  graphics = new Graphics;
+  if (graphics->init(window.handle(), settings) != 0) {
+    std::fprintf(stderr, "no display device\n");
+    return false;
+  }
+  input = new Input;
+  input->init(window.handle(), nullptr, 1);
+  soundSystem = new SoundSystem;
+  if (soundSystem->init(window.handle()) != 0) {
+    std::fprintf(stderr, "no sound device (try SDL_AUDIODRIVER=dummy)\n");
+    return false;
+  }
+  return true;
+}
+
+inline void stopServices() { shutdownServices(); }
+
+}  // namespace bench

@@ -1,0 +1,109 @@
+// A busy play as the player sees it: the long golden replay (a fever, over 30
+// objects) in the real window at the given size through the given presenter,
+// with the music playing, paced at 60 frames a second by the game's own wait.
+// The replay is run ahead without a picture to where the field is crowded,
+// then 20 seconds are played; the figure is the process's own processor time
+// (every thread) over those 20 seconds, as a share of one core.
+// Usage: busy_play_bench BUILD_DIR SOURCE_DIR WIDTH HEIGHT HARD_TL
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/audio/music_player.h"
+#include "game/audio/sound_system.h"
+#include "game/gameplay/object_registry.h"
+#include "game/gameplay/play_field.h"
+#include "game/graphics/graphics.h"
+#include "game/input/input.h"
+#include "game/records/replay.h"
+#include "game/shell/frame_timer.h"
+#include "game/shell/game.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
+#include "bench_services.h"
+
+namespace {
+
+double seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Where the field of the long replay is crowded (over 30 objects, a fever
+// not far off) for the 1,200 frames that follow.
+constexpr int kBusyFrom = 5400;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: busy_play_bench BUILD_DIR SOURCE_DIR WIDTH HEIGHT HARD_TL\n");
+    return 2;
+  }
+  const std::string replayFile = std::string(argv[2]) + "/tests/fixtures/long-busy.rpy";
+  auto bytes = platform::readFile(replayFile);
+  if (!bytes) {
+    std::fprintf(stderr, "busy_play_bench: no %s\n", replayFile.c_str());
+    return 1;
+  }
+  std::filesystem::current_path(std::filesystem::path(argv[1]) / "game");
+  DisplaySettings settings;
+  settings.fullScreen = 0;
+  settings.width = std::atoi(argv[3]);
+  settings.height = std::atoi(argv[4]);
+  settings.hardTl = std::atoi(argv[5]);
+  if (!bench::startRealServices(settings)) return 1;
+  game.init();
+
+  // The title's hand-over to a replayed play, music and all.
+  musicPlayer.open("data/Stage1.mid");
+  musicPlayer.play();
+  Replay::fromBytes(playField.replay, bytes->data(), bytes->size());
+  playField.replaying = 1;
+  game.playSeed = playField.replay.replaySeed;
+  frameTimer->setSeed(game.playSeed);
+  game.state = NewPlay;
+
+  graphics->device->setDiscardPixels(true);
+  while (game.state == NewPlay || (game.state == Playing && playField.frameIndex < kBusyFrom)) {
+    game.targetFps = 1000000;  // no wait while running ahead
+    while (platform::window().poll() != platform::WindowEvent::None) {
+    }
+    game.frame();
+  }
+  graphics->device->setDiscardPixels(false);
+  if (game.state != Playing) {
+    std::fprintf(stderr, "busy_play_bench: the replay ended before frame %d\n", kBusyFrom);
+    return 1;
+  }
+  size_t most = 0;
+  game.targetFps = 60;
+  frameTimer->restartPacing(60);
+  const double wall0 = seconds(CLOCK_MONOTONIC), cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+  int frames = 0;
+  while (seconds(CLOCK_MONOTONIC) - wall0 < 20.0 && game.state == Playing) {
+    while (platform::window().poll() != platform::WindowEvent::None) {
+    }
+    game.frame();
+    ++frames;
+    if (objectRegistry.size() > most) most = objectRegistry.size();
+  }
+  const double wall = seconds(CLOCK_MONOTONIC) - wall0, cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+  musicPlayer.stop();
+  musicPlayer.close();
+  std::fprintf(stderr, "busy_play_bench: %d frames in %.2f s, up to %zu objects\n", frames, wall,
+               most);
+  const bool large = settings.width > 640;
+  std::printf("BENCH busy play %dx%d, %s: share of a core | %.1f %% | goal: at most %s\n",
+              settings.width, settings.height,
+              settings.hardTl == 2 ? "software presenter (HARD_TL=2)" : "default renderer (HARD_TL=0)",
+              100.0 * cpu / wall, large ? "15 % (0.25x today's)" : "10 % (0.25x today's)");
+  bench::stopServices();
+  return 0;
+}
