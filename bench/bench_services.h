@@ -10,10 +10,23 @@
 #include "game/shell/frame_timer.h"
 #include "game/shell/startup.h"
 #include "platform/window.h"
+#if __has_include("platform/backend.h")
+#include "platform/backend.h"
+#define VX_BENCH_BACKEND_TABLE 1
+#endif
 
 namespace bench {
 
+// The real service table, where the tree has one (older trees chose at
+// every call).
+inline void installRealPlatform() {
+#ifdef VX_BENCH_BACKEND_TABLE
+  platform::install(platform::realBackend());
+#endif
+}
+
 inline bool startRealServices(const DisplaySettings& settings) {
+  installRealPlatform();
   platform::Window& window = platform::window();
   if (!window.create("Tomvela", settings.width, settings.height, settings.fullScreen != 0)) {
     std::fprintf(stderr, "no display\n");

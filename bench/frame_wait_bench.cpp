@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/shell/frame_timer.h"
+#include "bench_services.h"
 #include "platform/clock.h"
 
 namespace {
@@ -20,6 +21,7 @@ double monotonicMs() {
 }  // namespace
 
 int main() {
+  bench::installRealPlatform();
   FrameTimer timer(nullptr);
   std::vector<double> off;
   timer.restartPacing(60);
