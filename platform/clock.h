@@ -1,4 +1,5 @@
-// Milliseconds as a wrapping unsigned 32-bit count, and a millisecond sleep.
+// Milliseconds as a wrapping unsigned 32-bit count, a millisecond sleep, and
+// a wait for a moment on that count.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,11 @@ class Clock {
   virtual uint32_t milliseconds() = 0;
   // Sleeps for ms milliseconds; ms <= 0 returns at once.
   virtual void sleep(int ms) = 0;
+  // Waits until the count reaches base + offset (offset in fractions of a
+  // millisecond, from the moment the count read base); a moment already
+  // past returns at once. The real clock sleeps to that deadline and spins
+  // the last fraction; the headless one sleeps the whole milliseconds left.
+  virtual void sleepUntil(uint32_t base, double offset) = 0;
 };
 
 // Headless clock: time moves only when a test advances it or when the
@@ -19,6 +25,7 @@ class HeadlessClock : public Clock {
  public:
   uint32_t milliseconds() override;
   void sleep(int ms) override;
+  void sleepUntil(uint32_t base, double offset) override;
   void advance(double ms);
   void set(double ms);
   double now = 0.0;        // fractional, so 1000/60 per frame adds up exactly

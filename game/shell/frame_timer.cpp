@@ -41,7 +41,13 @@ void FrameTimer::paceFrame(int fps) {
   // Unsigned difference, so a wrap of the millisecond clock is harmless.
   uint32_t elapsedMs = platform::clock().milliseconds() - baseTime;
   double elapsed = static_cast<double>(elapsedMs);
-  sleepMs(toIntSaturated(nextFrameTime - elapsed));
+  // Waits for the frame's moment itself, not for a whole number of
+  // milliseconds from now; a frame already late does not wait.
+  if (toIntSaturated(nextFrameTime - elapsed) >= 0) {
+    resetEvent();
+    platform::clock().sleepUntil(baseTime, nextFrameTime);
+    signalEvent();
+  }
   // Absolute schedule: a late frame is not re-based, later frames catch up.
   nextFrameTime += 1000.0 / fps;
 }

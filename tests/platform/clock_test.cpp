@@ -34,4 +34,32 @@ TEST(SystemClock, SleepLastsAtLeastItsLength) {
   EXPECT_GE(static_cast<uint32_t>(c.milliseconds() - start), 20u);
 }
 
+TEST(HeadlessClock, SleepUntilSleepsTheWholeMillisecondsLeft) {
+  struct Case {
+    double start, offset;
+    int64_t slept;
+    int calls;
+  } cases[] = {{100.0, 16.7, 16, 1}, {110.0, 16.7, 6, 1}, {116.0, 16.7, 0, 0},
+               {117.0, 16.7, 0, 0}, {90.0, 0.5, 0, 0}};
+  for (const Case& k : cases) {
+    platform::HeadlessClock c;
+    c.set(k.start);
+    c.sleepUntil(100, k.offset);
+    EXPECT_EQ(c.totalSlept, k.slept) << k.start;
+    EXPECT_EQ(c.sleepCalls, k.calls) << k.start;
+  }
+}
+
+// The moment is never missed early, across a wrap of the count too.
+TEST(SystemClock, SleepUntilEndsNoEarlierThanTheMoment) {
+  platform::Clock& c = platform::clock();
+  const uint32_t base = c.milliseconds();
+  c.sleepUntil(base, 12.5);
+  EXPECT_GE(static_cast<uint32_t>(c.milliseconds() - base), 12u);
+  const uint32_t later = c.milliseconds();
+  c.sleepUntil(later - 50, 10.0);  // long past
+  c.sleepUntil(later + 5, -10.0);  // before the base
+  EXPECT_LT(static_cast<uint32_t>(c.milliseconds() - later), 1000u);
+}
+
 }  // namespace
