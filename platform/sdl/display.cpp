@@ -3,6 +3,10 @@
 #include "platform/sdl/display.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/common/display_mode.h"
@@ -95,12 +99,56 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 vsync) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
 }
 
+// True where no graphics processor can be reached (Linux: no DRM device
+// node, no NVIDIA one): every OpenGL there is a software rasterizer.
+bool noGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const char* node : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl"})
+    if (std::filesystem::exists(node, ec)) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// True when the accelerated renderer draws through an OpenGL that is itself
+// a software rasterizer (Mesa's llvmpipe, softpipe or swrast): it costs far
+// more processor time than our own presenter for the same picture.
+bool isSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current right after its creation.
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (lower.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// The accelerated renderer, unless it would only be a software OpenGL: then
+// our software presenter, which does the same work for a fraction of it.
+SDL_Renderer* createAcceleratedRenderer(SDL_Window* window, Uint32 vsync) {
+  if (noGraphicsDevice()) return createSoftwareRenderer(window, vsync);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (r && isSoftwareGl(r)) {
+    SDL_DestroyRenderer(r);
+    return createSoftwareRenderer(window, vsync);
+  }
+  return r;
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
   switch (choice) {
-    case 0: return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    case 0: return createAcceleratedRenderer(window, vsync);
     case 1:
-      if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync))
-        return r;
+      if (SDL_Renderer* r = createAcceleratedRenderer(window, vsync)) return r;
       return createSoftwareRenderer(window, vsync);
     default: return createSoftwareRenderer(window, vsync);
   }
