@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,10 @@
 
 namespace platform {
 namespace {
+
+std::mutex presentedMutex;
+std::condition_variable presentedChanged;
+bool framePresented = false;
 
 class SdlPresenter : public Presenter {
  public:
@@ -41,6 +48,7 @@ class SdlPresenter : public Presenter {
                        destination.bottom - destination.top};
     if (SDL_RenderCopy(renderer_, texture_, &src, &dst) != 0) return false;
     SDL_RenderPresent(renderer_);
+    noteFramePresented();
     return true;
   }
   // A lost renderer loses its textures; make the streaming one again.
@@ -155,6 +163,21 @@ SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
 }
 
 }  // namespace
+
+void noteFramePresented() {
+  if (framePresented) return;  // only the main thread sets it
+  {
+    std::lock_guard<std::mutex> lock(presentedMutex);
+    framePresented = true;
+  }
+  presentedChanged.notify_all();
+}
+
+bool waitFirstFramePresented(int timeoutMs) {
+  std::unique_lock<std::mutex> lock(presentedMutex);
+  return presentedChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [] { return framePresented; });
+}
 
 int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presenter) {
   SDL_Window* window = sdlWindow();

@@ -3,9 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <map>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_services.h"
 
 namespace platform {
@@ -14,8 +20,32 @@ namespace {
 // General MIDI soundfont used unless the user names one in SDL_SOUNDFONTS.
 constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
+// The soundfont's samples are read in OpenMP loops; a thread of its own is
+// all the load needs, where OpenMP would start (and spin) one per core.
+void oneOpenMpThread() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+    set(1);
+}
+
+// A piece being loaded: the synthesizer reads its soundfont (the longest part
+// of start-up) on a thread of its own, after the first frame is shown.
+struct Song {
+  std::thread loader;
+  Mix_Music* music = nullptr;
+
+  Mix_Music* ready() {
+    if (loader.joinable()) loader.join();
+    return music;
+  }
+};
+
 class SdlMidiLibrary : public MidiLibrary {
  public:
+  ~SdlMidiLibrary() override {
+    for (auto& entry : songs_) entry.second->ready();
+  }
+
   int open(int, int) override {
     if (open_) return 0;
     if (!acquireMixer()) return 1;
@@ -25,12 +55,23 @@ class SdlMidiLibrary : public MidiLibrary {
     return 0;
   }
 
+  // A file that cannot be opened fails here; one that opens is loaded in
+  // the background, and playing it waits for that load, so the music starts
+  // when it is asked to.
   int loadFile(uint32_t* song, const char* file) override {
     if (!open_ || !song || !file) return 1;
-    Mix_Music* music = Mix_LoadMUS(file);
-    if (!music) return 1;
+    SDL_RWops* probe = SDL_RWFromFile(file, "rb");
+    if (!probe) return 1;
+    SDL_RWclose(probe);
     if (++next_ == 0) ++next_;
-    songs_[next_] = music;
+    auto entry = std::make_unique<Song>();
+    Song* s = entry.get();
+    s->loader = std::thread([s, path = std::string(file)] {
+      waitFirstFramePresented(kFirstFrameWaitMs);
+      oneOpenMpThread();
+      s->music = Mix_LoadMUS(path.c_str());
+    });
+    songs_[next_] = std::move(entry);
     *song = next_;
     return 0;
   }
@@ -38,8 +79,9 @@ class SdlMidiLibrary : public MidiLibrary {
   int play(uint32_t song, int) override {
     auto it = songs_.find(song);
     if (!open_ || it == songs_.end()) return 1;
+    Mix_Music* music = it->second->ready();
     // The piece starts from its beginning and repeats until stopped.
-    return Mix_PlayMusic(it->second, -1) == 0 ? 0 : 1;
+    return music && Mix_PlayMusic(music, -1) == 0 ? 0 : 1;
   }
 
   void stop() override {
@@ -49,23 +91,26 @@ class SdlMidiLibrary : public MidiLibrary {
   void free(uint32_t song) override {
     auto it = songs_.find(song);
     if (it == songs_.end()) return;
-    Mix_FreeMusic(it->second);
+    if (Mix_Music* music = it->second->ready()) Mix_FreeMusic(music);
     songs_.erase(it);
   }
 
   void close() override {
     if (!open_) return;
     Mix_HaltMusic();
-    for (auto& entry : songs_) Mix_FreeMusic(entry.second);
+    for (auto& entry : songs_)
+      if (Mix_Music* music = entry.second->ready()) Mix_FreeMusic(music);
     songs_.clear();
     open_ = false;
     releaseMixer();
   }
 
  private:
+  // Without a window that shows frames (sound tests) the load starts soon anyway.
+  static constexpr int kFirstFrameWaitMs = 400;
   bool open_ = false;
   uint32_t next_ = 0;
-  std::map<uint32_t, Mix_Music*> songs_;
+  std::map<uint32_t, std::unique_ptr<Song>> songs_;
 };
 
 }  // namespace

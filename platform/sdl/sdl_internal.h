@@ -14,4 +14,10 @@ bool initSdlVideo();
 // Starts recording key presses of the game's keys; safe to call repeatedly.
 void watchKeys();
 
+// Marks that a frame has been shown (the display calls it on every present).
+void noteFramePresented();
+// Waits until the first frame has been shown, or for at most timeoutMs;
+// true when it has been.
+bool waitFirstFramePresented(int timeoutMs);
+
 }  // namespace platform
