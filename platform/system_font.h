@@ -11,8 +11,8 @@ namespace platform {
 
 class SystemFont {
  public:
-  // Looks up family (a Japanese Gothic) through fontconfig; without one,
-  // available() is false and drawing does nothing.
+  // Looks up family (a Japanese Gothic) through fontconfig when first used;
+  // without one, available() is false and drawing does nothing.
   explicit SystemFont(const std::string& family = "IPAGothic");
   ~SystemFont();
   SystemFont(const SystemFont&) = delete;

@@ -1,11 +1,9 @@
 #include "game/audio/sound_system.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "game/audio/wave_file.h"
+#include "platform/files.h"
 #include "platform/sound_device.h"
 
 namespace {
@@ -14,12 +12,10 @@ namespace {
 constexpr const char* kDupeName = "DupeWave";
 
 bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;  // opens, yet reads nothing
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  auto bytes = platform::readFile(path);  // a folder opens, yet reads nothing: refused
+  if (!bytes) return false;
+  out = std::move(*bytes);
+  return true;
 }
 
 }  // namespace

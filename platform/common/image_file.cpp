@@ -112,6 +112,23 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
   // Rows are packed at whole bytes per pixel; the pitch field is not trusted.
   const uint64_t bytesPerPixel = bits / 8, pitch = uint64_t(width) * bytesPerPixel;
   if (available < pitch * height) return failure("DDS picture data cut short");
+  // 8-bit channels in the texel order need no widening: A8R8G8B8 rows are
+  // copied as they are, X8R8G8B8 ones with the alpha set.
+  if (bits == 32 && format->r == 0x00FF0000 && format->g == 0x0000FF00 && format->b == 0xFF) {
+    const uint32_t alpha = format->a == 0 ? 0xFF000000u : 0;
+    for (uint32_t y = 0; y < height; ++y) {
+      const uint8_t* row = data + y * pitch;
+      uint32_t* out = t.texels() + size_t(y) * t.width();
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, row, size_t(width) * 4);
+        if (alpha)
+          for (uint32_t x = 0; x < width; ++x) out[x] |= alpha;
+      } else {
+        for (uint32_t x = 0; x < width; ++x) out[x] = le32(row + 4 * x) | alpha;
+      }
+    }
+    return img;
+  }
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = data + y * pitch;
     for (uint32_t x = 0; x < width; ++x) {

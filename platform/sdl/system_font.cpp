@@ -47,8 +47,21 @@ constexpr size_t CACHE_LIMIT = 256;
 }  // namespace
 
 struct SystemFont::Impl {
+  std::string family;
+  bool lookedUp = false;
   std::string file;
   bool ttfStarted = false;
+
+  // The font is looked up when first needed: a run that never draws text
+  // (the replay checker) never starts fontconfig, and the game's first
+  // frame does not wait for it.
+  void lookUp() {
+    if (lookedUp) return;
+    lookedUp = true;
+    file = findJapaneseFont(family);
+    if (!file.empty()) ttfStarted = TTF_Init() == 0;
+    if (!ttfStarted) file.clear();
+  }
   int height = 16;
   std::map<int, TTF_Font*> fonts;
   // Keyed by text, colour without its alpha (applied when drawing) and height.
@@ -96,9 +109,7 @@ struct SystemFont::Impl {
 };
 
 SystemFont::SystemFont(const std::string& family) : impl_(std::make_unique<Impl>()) {
-  impl_->file = findJapaneseFont(family);
-  if (!impl_->file.empty()) impl_->ttfStarted = TTF_Init() == 0;
-  if (!impl_->ttfStarted) impl_->file.clear();
+  impl_->family = family;
 }
 
 SystemFont::~SystemFont() {
@@ -108,8 +119,14 @@ SystemFont::~SystemFont() {
   if (impl_->ttfStarted) TTF_Quit();
 }
 
-bool SystemFont::available() const { return !impl_->file.empty(); }
-const std::string& SystemFont::fontFile() const { return impl_->file; }
+bool SystemFont::available() const {
+  impl_->lookUp();
+  return !impl_->file.empty();
+}
+const std::string& SystemFont::fontFile() const {
+  impl_->lookUp();
+  return impl_->file;
+}
 void SystemFont::select(int height) { impl_->height = height; }
 int SystemFont::height() const { return impl_->height; }
 size_t SystemFont::cachedCount() const { return impl_->cache.size(); }
