@@ -1,13 +1,12 @@
 // The drawing half of RenderDevice: triangle fans, the sprite, lines and
 // clipped images into the back buffer.
+#include <algorithm>
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
 #include <utility>
 
 #include "platform/common/pixel_ops.h"
+#include "platform/common/span_kernels.h"
 #include "platform/render_device.h"
 
 namespace platform {
@@ -45,46 +44,6 @@ int64_t lastPixelAtOrBefore(int64_t fixed) { return fixed >> SUBPIXEL_BITS; }
 // Nearest texel of a coordinate in texel units, wrapped into the texture.
 int texelIndex(double t, int size) { return int(int64_t(std::floor(t)) & (size - 1)); }
 
-#if defined(__SSE2__)
-// Four pixels at a time in 16-bit lanes, with the same rounding as the
-// per-pixel arithmetic of pixel_ops.h (so both give identical pictures).
-inline __m128i div255x(__m128i v) {  // round(v / 255) per 16-bit lane, v <= 65025
-  v = _mm_add_epi16(v, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-}
-
-inline __m128i modulate4(__m128i t, __m128i colour16) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = div255x(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), colour16));
-  const __m128i hi = div255x(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), colour16));
-  return _mm_packus_epi16(lo, hi);
-}
-
-inline __m128i alphaHalf(__m128i s16, __m128i d16) {
-  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-  return div255x(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
-}
-
-template <BlendMode M>
-inline __m128i blend4(__m128i d, __m128i s) {
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-  if constexpr (M == BlendMode::Add) {
-    return _mm_or_si128(_mm_adds_epu8(d, s), opaque);
-  } else {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = alphaHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = alphaHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
-  }
-}
-
-// The colour's channels as 16-bit lanes, twice (for two pixels).
-inline __m128i colourLanes(uint32_t c) {
-  return _mm_unpacklo_epi8(_mm_set1_epi32(int(c)), _mm_setzero_si128());
-}
-#endif
-
 template <BlendMode M>
 void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
                   int dst) {
@@ -93,23 +52,19 @@ void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, 
   } else if constexpr (M == BlendMode::Add) {
     if ((s & 0xFFFFFFu) == 0) return;
   }
+  const SpanKernels& k = bestSpans();
   for (int y = py0; y < py1; ++y) {
     uint32_t* d = bb + y * SCREEN_WIDTH;
-    if (M == BlendMode::Alpha && (s >> 24) == 255) {
-      std::fill(d + px0, d + px1, s);
-      continue;
+    if constexpr (M == BlendMode::Alpha) {
+      if ((s >> 24) == 255)
+        std::fill(d + px0, d + px1, s);
+      else
+        k.constantAlpha(d + px0, px1 - px0, s);
+    } else if constexpr (M == BlendMode::Add) {
+      k.constantAdd(d + px0, px1 - px0, s);
+    } else {
+      for (int x = px0; x < px1; ++x) d[x] = pixel::blend<M>(d[x], s, src, dst);
     }
-    int x = px0;
-#if defined(__SSE2__)
-    if constexpr (M != BlendMode::Other) {
-      const __m128i s4 = _mm_set1_epi32(int(s));
-      for (; x + 4 <= px1; x += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(d + x);
-        _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
-      }
-    }
-#endif
-    for (; x < px1; ++x) d[x] = pixel::blend<M>(d[x], s, src, dst);
   }
 }
 
@@ -118,31 +73,20 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
                   const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
                   int dst) {
   const int n = px1 - px0;
-  const bool white = colour == 0xFFFFFFFFu;
   // Unscaled images read each row's texels straight through.
   bool contiguous = true;
   for (int i = 1; contiguous && i < n; ++i) contiguous = cols[i] == cols[i - 1] + 1;
+  const SpanKernels& k = bestSpans();
   for (int y = py0; y < py1; ++y) {
     const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
     uint32_t* d = bb + y * SCREEN_WIDTH + px0;
-    int i = 0;
-#if defined(__SSE2__)
-    if constexpr (M != BlendMode::Other) {
-      const __m128i c16 = colourLanes(colour);
-      for (; i + 4 <= n; i += 4) {
-        __m128i s4 = contiguous
-                         ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + cols[i]))
-                         : _mm_set_epi32(int(t[cols[i + 3]]), int(t[cols[i + 2]]),
-                                         int(t[cols[i + 1]]), int(t[cols[i]]));
-        if (!white) s4 = modulate4(s4, c16);
-        __m128i* p = reinterpret_cast<__m128i*>(d + i);
-        _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
-      }
-    }
-#endif
-    for (; i < n; ++i) {
-      const uint32_t texel = t[cols[i]];
-      d[i] = pixel::blend<M>(d[i], white ? texel : pixel::modulate(texel, colour), src, dst);
+    if constexpr (M == BlendMode::Alpha) {
+      k.texturedAlpha(d, n, t, cols, contiguous, colour);
+    } else if constexpr (M == BlendMode::Add) {
+      k.texturedAdd(d, n, t, cols, contiguous, colour);
+    } else {
+      for (int i = 0; i < n; ++i)
+        d[i] = pixel::blend<M>(d[i], pixel::modulate(t[cols[i]], colour), src, dst);
     }
   }
 }
@@ -211,8 +155,9 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
   const int64_t py1 = std::min<int64_t>(SCREEN_HEIGHT, firstPixelAtOrAfter(y1));
   if (px0 >= px1 || py0 >= py1) return true;
 
-  std::array<int, SCREEN_WIDTH> cols{};
-  std::array<int, SCREEN_HEIGHT> rows{};
+  // Only the first px1 - px0 and py1 - py0 entries are filled and read.
+  std::array<int, SCREEN_WIDTH> cols;
+  std::array<int, SCREEN_HEIGHT> rows;
   if (texture) {
     const double W = texture->width(), H = texture->height();
     const double sx0 = double(x0) / ONE, sx1 = double(x1) / ONE;

@@ -1,0 +1,213 @@
+// Row kernels of the rectangle fills: the reference in plain C++, and SSE2
+// and AVX2 versions computing the same rounding (round(a * b / 255) as
+// (x + 128 + ((x + 128) >> 8)) >> 8) in 16-bit lanes.
+#include "platform/common/span_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VX_X86_SPANS 1
+#endif
+
+#include "platform/common/pixel_ops.h"
+
+namespace platform {
+namespace {
+
+using pixel::BlendMode;
+
+template <BlendMode M>
+uint32_t blendOne(uint32_t d, uint32_t s) {
+  return M == BlendMode::Add ? pixel::blendAdd(d, s) : pixel::blendAlpha(d, s);
+}
+
+template <BlendMode M>
+void constantScalar(uint32_t* d, int n, uint32_t s) {
+  for (int i = 0; i < n; ++i) d[i] = blendOne<M>(d[i], s);
+}
+
+template <BlendMode M>
+void texturedScalar(uint32_t* d, int n, const uint32_t* row, const int* cols, bool,
+                    uint32_t colour) {
+  for (int i = 0; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+}
+
+#ifdef VX_X86_SPANS
+// ---- SSE2: four pixels at a time -------------------------------------------
+
+__attribute__((target("sse2"))) inline __m128i div255x4(__m128i v) {
+  v = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+__attribute__((target("sse2"))) inline __m128i modulate4(__m128i t, __m128i c16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = div255x4(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), c16));
+  const __m128i hi = div255x4(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), c16));
+  return _mm_packus_epi16(lo, hi);
+}
+
+__attribute__((target("sse2"))) inline __m128i alphaHalf4(__m128i s16, __m128i d16) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return div255x4(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
+}
+
+template <BlendMode M>
+__attribute__((target("sse2"))) inline __m128i blend4(__m128i d, __m128i s) {
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  if constexpr (M == BlendMode::Add) {
+    return _mm_or_si128(_mm_adds_epu8(d, s), opaque);
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = alphaHalf4(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = alphaHalf4(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+  }
+}
+
+template <BlendMode M>
+__attribute__((target("sse2"))) void constantSse2(uint32_t* d, int n, uint32_t s) {
+  const __m128i s4 = _mm_set1_epi32(int(s));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+  }
+  for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
+}
+
+template <BlendMode M>
+__attribute__((target("sse2"))) void texturedSse2(uint32_t* d, int n, const uint32_t* row,
+                                                  const int* cols, bool contiguous,
+                                                  uint32_t colour) {
+  const bool white = colour == 0xFFFFFFFFu;
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s4 = contiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + cols[i]))
+                            : _mm_set_epi32(int(row[cols[i + 3]]), int(row[cols[i + 2]]),
+                                            int(row[cols[i + 1]]), int(row[cols[i]]));
+    if (!white) s4 = modulate4(s4, c16);
+    // Four texels that change nothing (no alpha; no colour to add) are passed over.
+    const __m128i nothing = _mm_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, nothing), _mm_setzero_si128())) ==
+        0xFFFF)
+      continue;
+    __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+  }
+  for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+}
+
+// ---- AVX2: eight pixels at a time (unpacking and packing stay within each
+// 128-bit half, so pixel order is kept) --------------------------------------
+
+__attribute__((target("avx2"))) inline __m256i div255x8(__m256i v) {
+  v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i modulate8(__m256i t, __m256i c16) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), c16));
+  const __m256i hi = div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), c16));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaHalf8(__m256i s16, __m256i d16) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  return div255x8(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, ia)));
+}
+
+template <BlendMode M>
+__attribute__((target("avx2"))) inline __m256i blend8(__m256i d, __m256i s) {
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  if constexpr (M == BlendMode::Add) {
+    return _mm256_or_si256(_mm256_adds_epu8(d, s), opaque);
+  } else {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = alphaHalf8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = alphaHalf8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+  }
+}
+
+template <BlendMode M>
+__attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s) {
+  const __m256i s8 = _mm256_set1_epi32(int(s));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+  }
+  for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
+}
+
+template <BlendMode M>
+__attribute__((target("avx2"))) void texturedAvx2(uint32_t* d, int n, const uint32_t* row,
+                                                  const int* cols, bool contiguous,
+                                                  uint32_t colour) {
+  const bool white = colour == 0xFFFFFFFFu;
+  const __m256i c16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s8 =
+        contiguous
+            ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + cols[i]))
+            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
+                                     4);
+    if (!white) s8 = modulate8(s8, c16);
+    // Eight texels that change nothing (no alpha; no colour to add) are passed over.
+    const __m256i nothing =
+        _mm256_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
+    if (_mm256_testz_si256(s8, nothing)) continue;
+    __m256i* p = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+  }
+  for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+}
+#endif
+
+constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
+                              constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
+                              texturedScalar<BlendMode::Add>};
+#ifdef VX_X86_SPANS
+constexpr SpanKernels kSse2{"SSE2", constantSse2<BlendMode::Alpha>, constantSse2<BlendMode::Add>,
+                            texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>};
+constexpr SpanKernels kAvx2{"AVX2", constantAvx2<BlendMode::Alpha>, constantAvx2<BlendMode::Add>,
+                            texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>};
+#endif
+
+}  // namespace
+
+const SpanKernels& scalarSpans() { return kScalar; }
+
+const SpanKernels* sse2Spans() {
+#ifdef VX_X86_SPANS
+  return __builtin_cpu_supports("sse2") ? &kSse2 : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+const SpanKernels* avx2Spans() {
+#ifdef VX_X86_SPANS
+  return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+const SpanKernels& bestSpans() {
+  static const SpanKernels& best = [] () -> const SpanKernels& {
+    if (const SpanKernels* k = avx2Spans()) return *k;
+    if (const SpanKernels* k = sse2Spans()) return *k;
+    return kScalar;
+  }();
+  return best;
+}
+
+}  // namespace platform

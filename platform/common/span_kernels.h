@@ -1,0 +1,33 @@
+// The inner loops of the rasterizer's rectangle fills: one row of pixels
+// blended with a constant colour, or with texels modulated by a colour. The
+// plain C++ kernels are the reference; the SSE2 and AVX2 ones give the very
+// same pixels, several at a time, and the best the processor runs is chosen
+// once, at first use.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// The destination pixels are opaque, as the back buffer's always are: a
+// kernel may leave alone a pixel that a blend would only make opaque.
+struct SpanKernels {
+  const char* name;
+  // d[0..n) = blend(d[i], s): source alpha / inverse source alpha, or one / one.
+  void (*constantAlpha)(uint32_t* d, int n, uint32_t s);
+  void (*constantAdd)(uint32_t* d, int n, uint32_t s);
+  // d[i] = blend(d[i], modulate(row[cols[i]], colour)); contiguous tells that
+  // cols[i] == cols[0] + i, so the texels can be read straight through.
+  void (*texturedAlpha)(uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous,
+                        uint32_t colour);
+  void (*texturedAdd)(uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous,
+                      uint32_t colour);
+};
+
+const SpanKernels& scalarSpans();
+// Null where the build or the processor lacks the instructions.
+const SpanKernels* sse2Spans();
+const SpanKernels* avx2Spans();
+// The fastest of those this processor runs.
+const SpanKernels& bestSpans();
+
+}  // namespace platform

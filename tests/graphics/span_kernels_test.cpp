@@ -1,0 +1,107 @@
+// Every SIMD kernel of the rectangle fills against the plain C++ reference,
+// pixel for pixel: both blend modes, white and tinted colours, texel alphas
+// of 0, 255 and between, straight and scattered texel reads, and lengths
+// that leave every possible tail after the 4- and 8-pixel blocks.
+#include "platform/common/span_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<const platform::SpanKernels*> simdKernels() {
+  std::vector<const platform::SpanKernels*> k;
+  if (auto* s = platform::sse2Spans()) k.push_back(s);
+  if (auto* a = platform::avx2Spans()) k.push_back(a);
+  return k;
+}
+
+struct Case {
+  const char* name;
+  uint32_t colour;
+  int alphaKind;  // 0: texel alphas 0 or 255 only; 1: any; 2: all zero
+  bool scattered;
+};
+
+const Case kCases[] = {
+    {"white, any alpha", 0xFFFFFFFF, 1, false},
+    {"white, cut-out alpha", 0xFFFFFFFF, 0, false},
+    {"tinted, any alpha", 0xC08040FF, 1, false},
+    {"grey glow, scattered", 0xFF606060, 1, true},
+    {"half-transparent colour, scattered", 0x80FF7F00, 0, true},
+    {"transparent texels", 0xFFFFFFFF, 2, false},
+    {"colour of no alpha", 0x00FFFFFF, 1, true},
+};
+
+uint32_t texel(std::mt19937& rng, int alphaKind) {
+  uint32_t v = rng();
+  const uint32_t a = alphaKind == 2 ? 0 : alphaKind == 0 ? (v & 1 ? 0xFF : 0) : v >> 24;
+  // Black texels too: an added black changes nothing.
+  if ((v & 6) == 0) v &= 0xFF000000u;
+  return a << 24 | (v & 0xFFFFFF);
+}
+
+TEST(SpanKernels, EverySimdKernelGivesTheReferencePixels) {
+  const platform::SpanKernels& ref = platform::scalarSpans();
+  const auto kernels = simdKernels();
+  if (kernels.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+  std::mt19937 rng(2024);
+  for (const platform::SpanKernels* k : kernels) {
+    for (const Case& c : kCases) {
+      for (int n = 0; n <= 41; ++n) {
+        SCOPED_TRACE(testing::Message() << k->name << ", " << c.name << ", " << n << " pixels");
+        std::vector<uint32_t> row(96);
+        for (uint32_t& t : row) t = texel(rng, c.alphaKind);
+        std::vector<int> cols(n);
+        const int first = int(rng() % 8);
+        for (int i = 0; i < n; ++i) cols[i] = c.scattered ? first + i / 2 + int(rng() % 3) : first + i;
+        std::vector<uint32_t> dest(n);
+        for (uint32_t& d : dest) d = 0xFF000000u | (rng() & 0xFFFFFF);  // opaque, as the back buffer
+        const uint32_t constant = texel(rng, c.alphaKind);
+        using Constant = void (*)(uint32_t*, int, uint32_t);
+        using Textured = void (*)(uint32_t*, int, const uint32_t*, const int*, bool, uint32_t);
+        const std::pair<Constant, Constant> constants[] = {{ref.constantAlpha, k->constantAlpha},
+                                                           {ref.constantAdd, k->constantAdd}};
+        const std::pair<Textured, Textured> textured[] = {{ref.texturedAlpha, k->texturedAlpha},
+                                                          {ref.texturedAdd, k->texturedAdd}};
+        for (const auto& [want, got] : constants) {
+          std::vector<uint32_t> a = dest, b = dest;
+          want(a.data(), n, constant);
+          got(b.data(), n, constant);
+          ASSERT_EQ(a, b) << "constant " << std::hex << constant;
+        }
+        for (const auto& [want, got] : textured) {
+          std::vector<uint32_t> a = dest, b = dest;
+          want(a.data(), n, row.data(), cols.data(), !c.scattered, c.colour);
+          got(b.data(), n, row.data(), cols.data(), !c.scattered, c.colour);
+          ASSERT_EQ(a, b) << "textured";
+        }
+      }
+    }
+  }
+}
+
+// Every channel value against every alpha, once through each kernel.
+TEST(SpanKernels, AllChannelAndAlphaPairsBlendAlike) {
+  const platform::SpanKernels& ref = platform::scalarSpans();
+  for (const platform::SpanKernels* k : simdKernels()) {
+    SCOPED_TRACE(k->name);
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+      std::vector<uint32_t> row(256), a(256), b(256);
+      std::vector<int> cols(256);
+      for (uint32_t v = 0; v < 256; ++v) {
+        row[v] = alpha << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255);
+        cols[v] = int(v);
+        a[v] = b[v] = 0xFF000000u | (255 - v) << 16 | v << 8 | (v * 13 & 255);
+      }
+      k->texturedAlpha(b.data(), 256, row.data(), cols.data(), true, 0xFFC08040u);
+      ref.texturedAlpha(a.data(), 256, row.data(), cols.data(), true, 0xFFC08040u);
+      ASSERT_EQ(a, b) << "alpha " << alpha;
+    }
+  }
+}
+
+}  // namespace
