@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What each program is built from: the game carries no headless service, the
-# replay checker and the unit tests no real one, the tool and the ranking
-# server no SDL, the server no GTK either.
+# replay checker and the unit tests no real one (and the checker no SDL,
+# fonts or music library), the tool and the ranking server no SDL, the
+# server no GTK either.
 #   link_check.sh VX VX_REPLAY PELMORA RANKING_CGI UNIT_TEST
 set -euo pipefail
 vx=$1 replay=$2 pelmora=$3 cgi=$4 unit=$5
@@ -15,6 +16,8 @@ nm -C "$vx" | grep -Eq "$headless" && fail "vx holds headless services: $(nm -C 
 for program in "$replay" "$unit"; do
   nm -C "$program" | grep -Eq "$real" && fail "$(basename "$program") holds real services: $(nm -C "$program" | grep -E "$real" | head -3)"
 done
+ldd "$replay" | grep -Eqi 'libSDL2|libfontconfig|libfreetype|libfluidsynth' &&
+  fail "vx-replay links SDL, a font library or the music library: $(ldd "$replay" | grep -Ei 'SDL2|fontconfig|freetype|fluidsynth' | head -3)"
 ldd "$pelmora" | grep -qi 'libSDL2' && fail "pelmora links SDL"
 ldd "$cgi" | grep -Eqi 'libSDL2|libgtk|libgdk' && fail "the ranking server links SDL or GTK"
 [[ $status -eq 0 ]] && echo "link_check: every program links only its own backend"
