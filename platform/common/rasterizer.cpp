@@ -77,6 +77,31 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
   bool contiguous = true;
   for (int i = 1; contiguous && i < n; ++i) contiguous = cols[i] == cols[i - 1] + 1;
   const SpanKernels& k = bestSpans();
+  if constexpr (M == BlendMode::Add) {
+    // An image stretched downwards reads each texel row for several screen
+    // rows. Adding uses only the modulated texel's colour, so that row is
+    // modulated once (added onto black), then added to each screen row.
+    if (py1 - py0 > 1 && rows[1] == rows[0] && (!contiguous || colour != 0xFFFFFFFFu)) {
+      static const std::array<int, SCREEN_WIDTH> straight = [] {
+        std::array<int, SCREEN_WIDTH> a{};
+        for (int i = 0; i < SCREEN_WIDTH; ++i) a[i] = i;
+        return a;
+      }();
+      std::array<uint32_t, SCREEN_WIDTH> prepared;
+      int preparedRow = -1;
+      for (int y = py0; y < py1; ++y) {
+        if (rows[y - py0] != preparedRow) {
+          preparedRow = rows[y - py0];
+          std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
+          k.texturedAdd(prepared.data(), n, tex.texels() + size_t(preparedRow) * tex.width(), cols,
+                        contiguous, colour);
+        }
+        k.texturedAdd(bb + y * SCREEN_WIDTH + px0, n, prepared.data(), straight.data(), true,
+                      0xFFFFFFFFu);
+      }
+      return;
+    }
+  }
   for (int y = py0; y < py1; ++y) {
     const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
     uint32_t* d = bb + y * SCREEN_WIDTH + px0;

@@ -1,8 +1,10 @@
 // The device itself: the fill rule on shared edges, face culling of fans,
-// and images drawn only inside a clip rectangle.
+// images drawn only inside a clip rectangle, and stretched images blended
+// texel by texel as the per-pixel rules say.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "picture_check.h"
 #include "platform/render_device.h"
@@ -21,6 +23,47 @@ ScreenVertex at(float x, float y, uint32_t colour) { return {x, y, 0, 1, colour,
 // A diamond of radius 20 as a fan of two triangles sharing a diagonal: the
 // pixels of the two left edges belong to it, those of the right edges do not,
 // and no pixel is drawn twice (a translucent colour would show it).
+// Images stretched 1x to 3x over a busy opaque background, added and
+// alpha-blended, white and tinted: every pixel is the texel it samples,
+// modulated and blended by the rounding rules of the reference.
+TEST(RenderDevice, StretchedImagesBlendEveryPixelByTheRules) {
+  std::mt19937 rng(7);
+  DeviceTexture tex(16, 16);
+  for (int i = 0; i < 256; ++i) tex.texels()[i] = rng() & ((rng() & 3) ? 0xFFFFFFFFu : 0xFF000000u);
+  struct Case {
+    int scaleX, scaleY;
+    bool additive;
+    uint32_t colour;
+  } cases[] = {{1, 1, true, 0xFFFFFFFF}, {2, 2, true, 0xFF808080}, {2, 2, true, 0xFFFFFFFF},
+               {3, 2, true, 0xC0FF4020}, {1, 3, true, 0xFFFFFFFF}, {2, 2, false, 0xFFFFFFFF},
+               {2, 3, false, 0x80C0C0C0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scaleX << "x" << c.scaleY << (c.additive ? " add" : " alpha")
+                                    << " colour " << std::hex << c.colour);
+    RenderDevice dev;
+    dev.clear(BG);
+    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+    const std::vector<uint32_t> before(dev.pixels(), dev.pixels() + 640 * 480);
+    dev.beginScene();
+    if (c.additive) dev.setBlend(2, 2);
+    const float x0 = 101, y0 = 53, x1 = x0 + 16.0f * float(c.scaleX), y1 = y0 + 16.0f * float(c.scaleY);
+    const ScreenVertex quad[4] = {{x0, y0, 0, 1, c.colour, 0, 0}, {x1, y0, 0, 1, c.colour, 1, 0},
+                                  {x1, y1, 0, 1, c.colour, 1, 1}, {x0, y1, 0, 1, c.colour, 0, 1}};
+    dev.setTexture(&tex);
+    dev.drawTriangleFan(quad, 4);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        uint32_t want = before[size_t(y) * 640 + x];
+        const int tx = x - int(x0), ty = y - int(y0);
+        if (tx >= 0 && ty >= 0 && tx < 16 * c.scaleX && ty < 16 * c.scaleY) {
+          const uint32_t s = picture::refModulate(tex.texel(tx / c.scaleX, ty / c.scaleY), c.colour);
+          want = c.additive ? picture::refAdd(want, s) : picture::refAlphaBlend(want, s);
+        }
+        ASSERT_EQ(dev.pixels()[size_t(y) * 640 + x], want) << x << "," << y;
+      }
+  }
+}
+
 TEST(RenderDevice, FanCoversEachPixelOnceByTheTopLeftRule) {
   RenderDevice dev;
   dev.clear(BG);
