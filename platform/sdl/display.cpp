@@ -1,5 +1,6 @@
 // The real display: full-screen mode choice, the renderer, and presenting the
-// back buffer through a streaming texture stretched onto the window.
+// back buffer, straight into the window's surface or through a streaming
+// texture stretched onto the window.
 #include "platform/sdl/display.h"
 
 #include <algorithm>
@@ -59,6 +60,78 @@ class SdlPresenter : public Presenter {
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   bool paces_;
+};
+
+// The plain software presenter: the back buffer copied straight into the
+// window's own surface (scaled to the nearest pixel where the window is
+// larger) and shown, with no texture upload and no second blit.
+class SurfacePresenter : public Presenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+  // The window surface in the back buffer's own layout (32-bit, 8-bit red,
+  // green, blue), or null.
+  static SDL_Surface* usableSurface(SDL_Window* window) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00FF0000 ||
+        s->format->Gmask != 0x0000FF00 || s->format->Bmask != 0x000000FF)
+      return nullptr;
+    return s;
+  }
+
+  bool present(const uint32_t* pixels, PixelRect source, PixelRect destination) override {
+    SDL_Surface* s = usableSurface(window_);
+    if (!s) return false;
+    const int srcW = source.right - source.left, srcH = source.bottom - source.top;
+    const int dstW = destination.right - destination.left;
+    const int dstH = destination.bottom - destination.top;
+    if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || source.left < 0 || source.top < 0 ||
+        source.right > SCREEN_WIDTH || source.bottom > SCREEN_HEIGHT)
+      return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    // The part of the destination inside the window; the rest shows black.
+    const int x0 = std::max(0, destination.left), x1 = std::min(s->w, destination.right);
+    const int y0 = std::max(0, destination.top), y1 = std::min(s->h, destination.bottom);
+    if (!(x0 == 0 && y0 == 0 && x1 == s->w && y1 == s->h))
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (x0 < x1 && y0 < y1) {
+      columns_.resize(size_t(x1 - x0));
+      for (int x = x0; x < x1; ++x)
+        columns_[size_t(x - x0)] = source.left + int(int64_t(x - destination.left) * srcW / dstW);
+      const bool straight = dstW == srcW;
+      const size_t bytes = size_t(x1 - x0) * 4;
+      int lastRow = -1;
+      const uint8_t* previous = nullptr;
+      for (int y = y0; y < y1; ++y) {
+        const int sy = source.top + int(int64_t(y - destination.top) * srcH / dstH);
+        uint8_t* out = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        auto* d = reinterpret_cast<uint32_t*>(out) + x0;
+        if (sy == lastRow) {
+          // A row stretched downwards: the one above again.
+          std::memcpy(d, reinterpret_cast<const uint32_t*>(previous) + x0, bytes);
+        } else {
+          const uint32_t* row = pixels + size_t(sy) * SCREEN_WIDTH;
+          if (straight)
+            std::memcpy(d, row + columns_[0], bytes);
+          else
+            for (size_t i = 0; i < columns_.size(); ++i) d[i] = row[columns_[i]];
+        }
+        lastRow = sy;
+        previous = out;
+      }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (SDL_UpdateWindowSurface(window_) != 0) return false;
+    noteFramePresented();
+    return true;
+  }
+  // The surface is fetched again at every present.
+  void reset() override {}
+  bool pacesAtSixtyHz() const override { return false; }
+
+ private:
+  SDL_Window* window_;
+  std::vector<int> columns_;
 };
 
 // The display's full-screen modes, and the one the common rule picks.
@@ -140,26 +213,20 @@ bool isSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
-// The accelerated renderer, unless it would only be a software OpenGL: then
-// our software presenter, which does the same work for a fraction of it.
-SDL_Renderer* createAcceleratedRenderer(SDL_Window* window, Uint32 vsync) {
-  if (noGraphicsDevice()) return createSoftwareRenderer(window, vsync);
+// The accelerated renderer, or null; software is set instead when it would
+// only be a software OpenGL, or when no graphics device can be reached at
+// all: our software presenter does the same work for a fraction of the
+// processor time.
+SDL_Renderer* createAcceleratedRenderer(SDL_Window* window, Uint32 vsync, bool& software) {
+  software = noGraphicsDevice();
+  if (software) return nullptr;
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (r && isSoftwareGl(r)) {
     SDL_DestroyRenderer(r);
-    return createSoftwareRenderer(window, vsync);
+    software = true;
+    return nullptr;
   }
   return r;
-}
-
-SDL_Renderer* createRenderer(SDL_Window* window, int choice, Uint32 vsync) {
-  switch (choice) {
-    case 0: return createAcceleratedRenderer(window, vsync);
-    case 1:
-      if (SDL_Renderer* r = createAcceleratedRenderer(window, vsync)) return r;
-      return createSoftwareRenderer(window, vsync);
-    default: return createSoftwareRenderer(window, vsync);
-  }
 }
 
 }  // namespace
@@ -198,7 +265,28 @@ int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presente
   if (r.renderer < 0 || r.renderer > 2) return 3;
 
   const bool vsync = r.fullScreen && r.vsyncWait;
-  SDL_Renderer* renderer = createRenderer(window, r.renderer, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // 0: accelerated; 1: accelerated, else software; 2: software.
+  bool software = r.renderer == 2;
+  SDL_Renderer* renderer = nullptr;
+  if (!software) {
+    renderer = createAcceleratedRenderer(window, vsyncFlag, software);
+    if (!renderer && !software) {
+      if (r.renderer == 0) return 2;
+      software = true;
+    }
+  }
+  if (software) {
+    // Without a wait for the vertical blank, straight into the window.
+    if (!vsync) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (SurfacePresenter::usableSurface(window)) {
+        presenter = std::make_unique<SurfacePresenter>(window);
+        return 0;
+      }
+    }
+    renderer = createSoftwareRenderer(window, vsyncFlag);
+  }
   if (!renderer) return 2;
 
   // The display paces the game only when presenting really waits for a
