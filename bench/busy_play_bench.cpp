@@ -52,16 +52,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "busy_play_bench: no %s\n", replayFile.c_str());
     return 1;
   }
-  std::filesystem::current_path(std::filesystem::path(argv[1]) / "game");
   DisplaySettings settings;
   settings.fullScreen = 0;
   settings.width = std::atoi(argv[3]);
   settings.height = std::atoi(argv[4]);
   settings.hardTl = std::atoi(argv[5]);
-  if (!bench::startRealServices(settings)) return 1;
-  game.init();
+  if (!bench::startRealGame((std::filesystem::path(argv[1]) / "game").string(), settings)) return 1;
 
   // The title's hand-over to a replayed play, music and all.
+  musicPlayer.stop();
+  musicPlayer.close();
   musicPlayer.open("data/Stage1.mid");
   musicPlayer.play();
   Replay::fromBytes(playField.replay, bytes->data(), bytes->size());
