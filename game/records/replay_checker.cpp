@@ -78,7 +78,7 @@ std::string jsonString(const std::string& s) {
 
 // The services of a start-up, headless and silent, at the configured defaults
 // that a replay relies on: every frame drawn.
-bool startServices() {
+bool startServices(std::string& error) {
   platform::Window& window = platform::window();
   window.create("Tomvela", 640, 480, false);
   void* handle = window.handle();
@@ -90,7 +90,7 @@ bool startServices() {
   settings.drawEveryOtherFrame = 0;
   settings.noBackDraw = 0;
   if (graphics->init(handle, settings) != 0) {
-    std::cerr << "vx-replay: the display device could not be set up\n";
+    error = "the display device could not be set up";
     return false;
   }
   // Every frame is drawn, so the drawing's random draws happen as in the
@@ -99,13 +99,13 @@ bool startServices() {
   input = new Input;
   soundSystem = new SoundSystem;
   if (input->init(handle, nullptr, 1) != 0 || soundSystem->init(handle) != 0) {
-    std::cerr << "vx-replay: input or sound could not be set up\n";
+    error = "input or sound could not be set up";
     return false;
   }
   try {
     game.init();
   } catch (const platform::ProcessExit&) {
-    std::cerr << "vx-replay: the game data in data/ beside vx-replay could not be loaded\n";
+    error = "the game data in data/ could not be loaded";
     return false;
   }
   soundSystem->muted = 1;
@@ -183,6 +183,25 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
   return check;
 }
 
+std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
+                                               const std::string& gameFolder, std::ostream* trace,
+                                               std::string& error) {
+  platform::useHeadless();
+  std::error_code ec;
+  std::filesystem::current_path(gameFolder, ec);
+  if (ec) {
+    error = "cannot enter the game folder " + gameFolder + ": " + ec.message();
+    return std::nullopt;
+  }
+  if (!startServices(error)) {
+    stopServices();
+    return std::nullopt;
+  }
+  ReplayCheck check = checkReplay(file, trace);
+  stopServices();
+  return check;
+}
+
 std::string formatReplayCheck(const ReplayCheck& c, bool json) {
   std::ostringstream out;
   std::string score = scoreText(c.scoreHigh, c.scoreLow);
@@ -224,7 +243,6 @@ int replayCheckerMain(int argc, char** argv) {
   }
   if (fileArg.empty()) return usage();
 
-  platform::useHeadless();
   auto file = platform::readFile(fileArg);
   if (!file) {
     std::cerr << "vx-replay: cannot read " << fileArg << "\n";
@@ -237,19 +255,13 @@ int replayCheckerMain(int argc, char** argv) {
   }
 
   // The game data lies beside the program, whatever the caller's folder.
-  std::error_code ec;
-  std::filesystem::current_path(executableFolder(argc > 0 ? argv[0] : "vx-replay"), ec);
-  if (ec) {
-    std::cerr << "vx-replay: cannot enter the folder of the program: " << ec.message() << "\n";
+  std::string error;
+  auto check = checkReplayInFolder(*file, executableFolder(argc > 0 ? argv[0] : "vx-replay").string(),
+                                   trace ? &std::cout : nullptr, error);
+  if (!check) {
+    std::cerr << "vx-replay: " << error << "\n";
     return 2;
   }
-
-  if (!startServices()) {
-    stopServices();
-    return 2;
-  }
-  ReplayCheck check = checkReplay(*file, trace ? &std::cout : nullptr);
-  stopServices();
-  std::cout << formatReplayCheck(check, json);
-  return check.match ? 0 : 1;
+  std::cout << formatReplayCheck(*check, json);
+  return check->match ? 0 : 1;
 }
