@@ -7,14 +7,14 @@
 # address) and $database (the DATABASE setting); the check constants are in
 # $work/ranking.ini and the server's settings in $work/ranking.conf, outside
 # the document root.
-MODE=${MODE:-cgi}
-STORE=${STORE:-sqlite}
-PROCS=${PROCS:-4}
+export MODE=${MODE:-cgi} STORE=${STORE:-sqlite}
+_store=$STORE
+_procs=${PROCS:-4}
 work=$(mktemp -d /tmp/vxrank.XXXXXX)
 _pg_script="$(dirname "${BASH_SOURCE[0]}")/pg-cluster.sh"
 _stop_local() {
   kill "$(cat "$work/lighttpd.pid" 2>/dev/null)" 2>/dev/null || true
-  [ "$STORE" = postgres ] && "$_pg_script" stop "$work/pg" 2>/dev/null
+  [ "$_store" = postgres ] && "$_pg_script" stop "$work/pg" 2>/dev/null
   rm -rf "$work"
 }
 trap _stop_local EXIT
@@ -34,7 +34,7 @@ if [ "$MODE" = fastcgi ]; then
 fastcgi.server = (\"/ranking/vx_ranking.cgi\" => ((
   \"socket\" => \"$work/fcgi.sock\",
   \"bin-path\" => \"$work/bin/vx_ranking.cgi\",
-  \"max-procs\" => $PROCS,
+  \"max-procs\" => $_procs,
   \"bin-environment\" => (\"VX_RANKING_CONFIG\" => \"$work/ranking.conf\"),
   \"check-local\" => \"disable\"
 )))"

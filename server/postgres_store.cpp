@@ -16,7 +16,7 @@ constexpr const char* kSchema =
     " score BIGINT NOT NULL, chain INTEGER NOT NULL, best_fever_chain INTEGER NOT NULL,"
     " date TEXT NOT NULL, submitted BIGINT NOT NULL,"
     " proven INTEGER NOT NULL DEFAULT 0, replay BYTEA);"
-    "CREATE INDEX IF NOT EXISTS ranking_order ON ranking (score DESC, submitted, name);"
+    "CREATE INDEX IF NOT EXISTS ranking_order ON ranking (score DESC, submitted, name) INCLUDE (proven);"
     "COMMIT;";
 
 // A locked row or table gives up after the same wait as the SQLite store.
@@ -38,15 +38,18 @@ const Prepared kStatements[] = {
      " WHERE EXCLUDED.score > r.score",
      6},
     {"page",
-     "SELECT name, score, chain, best_fever_chain, date, proven FROM ranking"
-     " ORDER BY score DESC, submitted, name LIMIT $1 OFFSET $2",
+     "SELECT r.name, r.score, r.chain, r.best_fever_chain, r.date, r.proven FROM"
+     " (SELECT name FROM ranking ORDER BY score DESC, submitted, name LIMIT $1 OFFSET $2) AS o"
+     " JOIN ranking AS r ON r.name = o.name ORDER BY r.score DESC, r.submitted, r.name",
      2},
     {"filtered_page",
      "SELECT rank, name, score, chain, best_fever_chain, date, proven FROM"
-     " (SELECT row_number() OVER (ORDER BY score DESC, submitted, name) AS rank,"
-     "  name, score, chain, best_fever_chain, date, proven FROM ranking) numbered"
-     " WHERE ($3 = '' OR strpos(name, $3) > 0) AND ($4 = 0 OR proven = 1)"
-     " ORDER BY rank LIMIT $1 OFFSET $2",
+     " (SELECT rank, o.name FROM"
+     "  (SELECT row_number() OVER (ORDER BY score DESC, submitted, name) AS rank, name, proven"
+     "   FROM ranking) AS o"
+     "  WHERE ($3 = '' OR strpos(o.name, $3) > 0) AND ($4 = 0 OR o.proven = 1)"
+     "  ORDER BY rank LIMIT $1 OFFSET $2) AS hits"
+     " JOIN ranking USING (name) ORDER BY rank",
      4},
     {"find",
      "SELECT score, chain, best_fever_chain, date, proven,"

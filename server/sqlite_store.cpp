@@ -4,6 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <string_view>
+#include <thread>
+#include <utility>
+
 namespace {
 
 constexpr const char* kSchema =
@@ -12,7 +17,7 @@ constexpr const char* kSchema =
     " score INTEGER NOT NULL, chain INTEGER NOT NULL, best_fever_chain INTEGER NOT NULL,"
     " date TEXT NOT NULL, submitted INTEGER NOT NULL,"
     " proven INTEGER NOT NULL DEFAULT 0, replay BLOB);"
-    "CREATE INDEX IF NOT EXISTS ranking_order ON ranking (score DESC, submitted, name);";
+    "CREATE INDEX IF NOT EXISTS ranking_order ON ranking (score DESC, submitted, name, proven);";
 
 constexpr const char* kSubmit =
     "INSERT INTO ranking (name, score, chain, best_fever_chain, date, submitted, proven, replay)"
@@ -22,17 +27,19 @@ constexpr const char* kSubmit =
     " submitted = excluded.submitted, proven = 0, replay = NULL"
     " WHERE excluded.score > ranking.score";
 
+// The rows skipped by the offset are counted in the index alone; only the
+// page's own rows are read from the table.
 constexpr const char* kPage =
-    "SELECT name, score, chain, best_fever_chain, date, proven FROM ranking"
-    " ORDER BY score DESC, submitted, name LIMIT ?1 OFFSET ?2";
+    "SELECT r.name, r.score, r.chain, r.best_fever_chain, r.date, r.proven FROM"
+    " (SELECT name FROM ranking ORDER BY score DESC, submitted, name LIMIT ?1 OFFSET ?2) AS o"
+    " JOIN ranking AS r ON r.name = o.name ORDER BY r.score DESC, r.submitted, r.name";
 
-// Filtered pages number every row of the whole ranking on the way.
-constexpr const char* kFilteredPage =
-    "SELECT rank, name, score, chain, best_fever_chain, date, proven FROM"
-    " (SELECT row_number() OVER (ORDER BY score DESC, submitted, name) AS rank,"
-    "  name, score, chain, best_fever_chain, date, proven FROM ranking)"
-    " WHERE (?3 = '' OR instr(name, ?3) > 0) AND (?4 = 0 OR proven = 1)"
-    " ORDER BY rank LIMIT ?1 OFFSET ?2";
+// A filtered page walks the ranking order through the index, numbering
+// every row on the way.
+constexpr const char* kWalk = "SELECT name, proven FROM ranking ORDER BY score DESC, submitted, name";
+
+constexpr const char* kRow =
+    "SELECT name, score, chain, best_fever_chain, date, proven FROM ranking WHERE name = ?1";
 
 constexpr const char* kFind =
     "SELECT score, chain, best_fever_chain, date, proven,"
@@ -76,10 +83,23 @@ struct InUse {
   }
 };
 
+// Waits for a writer of another process in short steps, so a freed lock is
+// taken within a fraction of a millisecond, and gives up after the busy
+// timeout. (SQLite's own waits grow to 100 ms steps, which is what a
+// submission's latency then shows.)
+int waitForLock(void* started, int count) {
+  using Clock = std::chrono::steady_clock;
+  auto& start = *static_cast<Clock::time_point*>(started);
+  if (count == 0) start = Clock::now();
+  if (Clock::now() - start > std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(count < 20 ? 50 : 250));
+  return 1;
+}
+
 }  // namespace
 
 SqliteStore::~SqliteStore() {
-  for (sqlite3_stmt* st : {submit_, page_, filteredPage_, find_, markProven_, replay_})
+  for (sqlite3_stmt* st : {submit_, page_, walk_, row_, find_, markProven_, replay_})
     sqlite3_finalize(st);
   if (db_) sqlite3_close(db_);
 }
@@ -93,7 +113,7 @@ bool SqliteStore::open(const std::string& path) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK)
     return fail();
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, waitForLock, &waitStarted_);
   char* message = nullptr;
   int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
                         &message);
@@ -106,7 +126,7 @@ bool SqliteStore::open(const std::string& path) {
   struct {
     sqlite3_stmt** st;
     const char* sql;
-  } statements[] = {{&submit_, kSubmit}, {&page_, kPage}, {&filteredPage_, kFilteredPage},
+  } statements[] = {{&submit_, kSubmit}, {&page_, kPage},   {&walk_, kWalk},    {&row_, kRow},
                     {&find_, kFind},     {&markProven_, kMarkProven}, {&replay_, kReplay}};
   for (auto& s : statements)
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr) != SQLITE_OK)
@@ -127,31 +147,53 @@ bool SqliteStore::submit(const Submission& s, int64_t submittedMicros, bool& sto
   return true;
 }
 
+namespace {
+
+RankingRow rowFrom(sqlite3_stmt* st, int64_t rank) {
+  RankingRow row;
+  row.rank = rank;
+  row.name = columnText(st, 0);
+  row.entry = entryOf(sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2), sqlite3_column_int64(st, 3));
+  row.date = columnText(st, 4);
+  row.proven = sqlite3_column_int(st, 5) != 0;
+  return row;
+}
+
+}  // namespace
+
 bool SqliteStore::page(const PageRequest& request, std::vector<RankingRow>& rows) {
-  const bool filtered = !request.search.empty() || request.provenOnly;
-  sqlite3_stmt* st = filtered ? filteredPage_ : page_;
-  InUse use{st};
-  sqlite3_bind_int(st, 1, request.limit);
-  sqlite3_bind_int64(st, 2, request.offset);
-  if (filtered) {
-    bindText(st, 3, request.search);
-    sqlite3_bind_int(st, 4, request.provenOnly ? 1 : 0);
-  }
   rows.clear();
-  const int first = filtered ? 1 : 0;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    RankingRow row;
-    row.rank = filtered ? sqlite3_column_int64(st, 0)
-                        : request.offset + static_cast<int64_t>(rows.size()) + 1;
-    row.name = columnText(st, first);
-    row.entry = entryOf(sqlite3_column_int64(st, first + 1), sqlite3_column_int64(st, first + 2),
-                        sqlite3_column_int64(st, first + 3));
-    row.date = columnText(st, first + 4);
-    row.proven = sqlite3_column_int(st, first + 5) != 0;
-    rows.push_back(std::move(row));
+  int rc = SQLITE_DONE;
+  if (request.search.empty() && !request.provenOnly) {
+    InUse use{page_};
+    sqlite3_bind_int(page_, 1, request.limit);
+    sqlite3_bind_int64(page_, 2, request.offset);
+    while ((rc = sqlite3_step(page_)) == SQLITE_ROW)
+      rows.push_back(rowFrom(page_, request.offset + static_cast<int64_t>(rows.size()) + 1));
+    return rc == SQLITE_DONE || fail();
   }
-  return rc == SQLITE_DONE || fail();
+  // A valid UTF-8 name holds the search's characters exactly when it holds its bytes.
+  std::vector<std::pair<int64_t, std::string>> hits;
+  {
+    InUse use{walk_};
+    int64_t rank = 0, matched = 0;
+    while (static_cast<int64_t>(hits.size()) < request.limit && (rc = sqlite3_step(walk_)) == SQLITE_ROW) {
+      ++rank;
+      if (request.provenOnly && sqlite3_column_int(walk_, 1) == 0) continue;
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(walk_, 0));
+      std::string_view text(name ? name : "", static_cast<size_t>(sqlite3_column_bytes(walk_, 0)));
+      if (!request.search.empty() && text.find(request.search) == std::string_view::npos) continue;
+      if (matched++ >= request.offset) hits.emplace_back(rank, std::string(text));
+    }
+    if (static_cast<int64_t>(hits.size()) < request.limit && rc != SQLITE_DONE) return fail();
+  }
+  for (const auto& [rank, name] : hits) {
+    InUse use{row_};
+    bindText(row_, 1, name);
+    if ((rc = sqlite3_step(row_)) == SQLITE_ROW) rows.push_back(rowFrom(row_, rank));
+    else if (rc != SQLITE_DONE) return fail();
+  }
+  return true;
 }
 
 bool SqliteStore::find(const std::string& name, RankingRow& row, bool& found) {

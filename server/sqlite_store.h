@@ -1,5 +1,7 @@
 // The ranking store in an SQLite file beside the server.
 #pragma once
+#include <chrono>
+
 #include "server/store.h"
 
 struct sqlite3;
@@ -22,10 +24,12 @@ class SqliteStore : public RankingStore {
 
  private:
   bool fail();
+  std::chrono::steady_clock::time_point waitStarted_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* submit_ = nullptr;
   sqlite3_stmt* page_ = nullptr;
-  sqlite3_stmt* filteredPage_ = nullptr;
+  sqlite3_stmt* walk_ = nullptr;
+  sqlite3_stmt* row_ = nullptr;
   sqlite3_stmt* find_ = nullptr;
   sqlite3_stmt* markProven_ = nullptr;
   sqlite3_stmt* replay_ = nullptr;
