@@ -5,6 +5,7 @@
 // (see server/server_settings.h), never from beside the program.
 #include <fcgiapp.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +41,9 @@ int runCgi(RankingService& service) {
 
 int runFastCgi(RankingService& service) {
   if (FCGX_Init() != 0) return 1;
+  // The library would only note a stop request and wait for the next
+  // connection; every answered submission is committed, so stop at once.
+  std::signal(SIGTERM, SIG_DFL);
   FCGX_Request fcgi;
   FCGX_InitRequest(&fcgi, 0, 0);
   while (FCGX_Accept_r(&fcgi) >= 0) {

@@ -21,7 +21,8 @@ std::string htmlText(const std::string& bytes) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) out += "\xEF\xBF\xBD";
+        // What a name may not hold is never shown as itself either.
+        if (!nameProblem(std::string_view(bytes).substr(i, len)).empty()) out += "\xEF\xBF\xBD";
         else out.append(bytes, i, len);
     }
     i += len;

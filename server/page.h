@@ -10,8 +10,9 @@
 // Rows on one page.
 constexpr int kRowsPerPage = 100;
 
-// Text for HTML: markup characters escaped, bytes that are not valid UTF-8
-// and control characters shown as U+FFFD.
+// Text for HTML: markup characters escaped; bytes that are not valid UTF-8,
+// and the characters a name may not hold (controls, bidirectional
+// formatting, byte-order marks), shown as U+FFFD.
 std::string htmlText(const std::string& bytes);
 
 // A query value: every byte but letters, digits and "-._~" percent-encoded.

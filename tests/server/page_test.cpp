@@ -13,6 +13,8 @@ TEST(HtmlText, EscapesMarkupAndReplacesInvalidUtf8AndControls) {
       {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"a\xe6\x97", "a\xEF\xBF\xBD\xEF\xBF\xBD"},         // cut sequence
       {"a\nb\x7f", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"a\xc2\x9b" "b", "a\xEF\xBF\xBD" "b"},                 // C1 control
+      {"a\xe2\x80\xae" "b\xef\xbb\xbf", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},  // override, BOM
   };
   for (const Case& c : cases) EXPECT_EQ(htmlText(c.in), c.out) << c.in;
 }
