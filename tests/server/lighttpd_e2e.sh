@@ -47,6 +47,14 @@ grep -q '<td class="name">fan</td><td>00000513863</td><td>104</td><td>14</td><td
   || fail "proven list"
 curl -s -o "$work/back.rpy" "$base?replay=fan"
 cmp -s "$work/back.rpy" "$replay" || fail "the kept replay differs"
+# The other golden replays prove theirs too (the server's checker decodes no
+# pictures, and plays exactly as vx-replay does).
+for golden in "ball-lost 210 3 0" "overheat 1 3 0"; do
+  read -r file score chain ac <<< "$golden"
+  [ "$(status "$base?$(q "g-$file" 0 "$score" "$chain" "$ac")")" = 200 ] || fail "g-$file"
+  [ "$(status -F "name=g-$file" -F "replay=@$VX_SOURCE_DIR/tests/fixtures/$file.rpy" "$base")" = 200 ] \
+    || fail "$file.rpy does not prove its entry"
+done
 head -c 200000 /dev/zero > "$work/big.rpy"
 [ "$(status -F name=fan -F "replay=@$work/big.rpy" "$base")" = 413 ] || fail "oversized upload"
 

@@ -1,0 +1,17 @@
+// SDL pieces shared by the SDL backend's files; included only inside platform/sdl/.
+#pragma once
+#include <SDL.h>
+
+namespace platform {
+
+// The game window, or null before it is created (or when headless).
+SDL_Window* sdlWindow();
+
+// Starts SDL's video subsystem on first call; false when it cannot start
+// (no display). Later calls return the first result.
+bool initSdlVideo();
+
+// Starts recording key presses of the game's keys; safe to call repeatedly.
+void watchKeys();
+
+}  // namespace platform
