@@ -20,7 +20,12 @@ constexpr const char* kSchema =
     "COMMIT;";
 
 // A locked row or table gives up after the same wait as the SQLite store.
-constexpr const char* kSession = "SET lock_timeout = '2s'; SET statement_timeout = '30s';";
+// Every statement here is meant to walk an index; a plan that reads the whole
+// table instead (chosen from a generic plan's guess of a third of the rows,
+// or from statistics of a table still growing) would make each submission
+// cost as much as the ranking is long.
+constexpr const char* kSession =
+    "SET lock_timeout = '2s'; SET statement_timeout = '30s'; SET enable_seqscan = off;";
 
 struct Prepared {
   const char* name;
@@ -38,9 +43,15 @@ const Prepared kStatements[] = {
      " WHERE EXCLUDED.score > r.score",
      6},
     {"page",
+     "SELECT name, score, chain, best_fever_chain, date, proven FROM ranking"
+     " ORDER BY score DESC, submitted, name LIMIT $1 OFFSET $2",
+     2},
+    // Deep pages skip their rows in the index alone and read only their own.
+    {"deep_page",
      "SELECT r.name, r.score, r.chain, r.best_fever_chain, r.date, r.proven FROM"
      " (SELECT name FROM ranking ORDER BY score DESC, submitted, name LIMIT $1 OFFSET $2) AS o"
-     " JOIN ranking AS r ON r.name = o.name ORDER BY r.score DESC, r.submitted, r.name",
+     " JOIN ranking AS r ON r.name = o.name"
+     " ORDER BY r.score DESC, r.submitted, r.name",
      2},
     {"filtered_page",
      "SELECT rank, name, score, chain, best_fever_chain, date, proven FROM"
@@ -51,19 +62,22 @@ const Prepared kStatements[] = {
      "  ORDER BY rank LIMIT $1 OFFSET $2) AS hits"
      " JOIN ranking USING (name) ORDER BY rank",
      4},
-    {"find",
-     "SELECT score, chain, best_fever_chain, date, proven,"
-     " (SELECT count(*) FROM ranking b WHERE b.score > a.score) +"
-     " (SELECT count(*) FROM ranking b WHERE b.score = a.score AND"
-     "  (b.submitted < a.submitted OR (b.submitted = a.submitted AND b.name < a.name))) + 1"
-     " FROM ranking a WHERE name = $1",
-     1},
+    {"find", "SELECT score, chain, best_fever_chain, date, proven, submitted FROM ranking WHERE name = $1", 1},
+    // The rank counts with the row's own values, so the plan sees them.
+    {"rank",
+     "SELECT (SELECT count(*) FROM ranking WHERE score > $1) +"
+     " (SELECT count(*) FROM ranking WHERE score = $1 AND"
+     "  (submitted < $2 OR (submitted = $2 AND name < $3))) + 1",
+     3},
     {"mark_proven",
      "UPDATE ranking SET proven = 1, replay = $1 WHERE name = $2 AND score = $3 AND chain = $4"
      " AND best_fever_chain = $5",
      5},
     {"replay", "SELECT replay FROM ranking WHERE name = $1 AND proven = 1", 1},
 };
+
+// From this offset on, the rows skipped are not read from the table.
+constexpr int64_t kDeepOffset = 5000;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -196,7 +210,7 @@ bool PostgresStore::page(const PageRequest& request, std::vector<RankingRow>& ro
   Params p;
   p.add(int64_t{request.limit}).add(request.offset);
   if (filtered) p.add(request.search).add(int64_t{request.provenOnly ? 1 : 0});
-  VX_PG_RUN(r, filtered ? "filtered_page" : "page", p);
+  VX_PG_RUN(r, filtered ? "filtered_page" : request.offset < kDeepOffset ? "page" : "deep_page", p);
   rows.clear();
   const int first = filtered ? 1 : 0;
   for (int i = 0; i < PQntuples(r.get()); ++i) {
@@ -222,7 +236,10 @@ bool PostgresStore::find(const std::string& name, RankingRow& row, bool& found) 
   row.entry = entryOf(number(r.get(), 0, 0), number(r.get(), 0, 1), number(r.get(), 0, 2));
   row.date = text(r.get(), 0, 3);
   row.proven = number(r.get(), 0, 4) != 0;
-  row.rank = number(r.get(), 0, 5);
+  Params q;
+  q.add(scoreKey(row.entry)).add(number(r.get(), 0, 5)).add(name);
+  VX_PG_RUN(rank, "rank", q);
+  row.rank = number(rank.get(), 0, 0);
   return true;
 }
 
