@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -11,17 +10,16 @@
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
-#include "platform/render_device.h"
 #include "game/input/input.h"
 #include "game/records/replay.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
-#include "game/shell/startup.h"
+#include "game/shell/services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/window.h"
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -76,50 +74,40 @@ std::string jsonString(const std::string& s) {
   return out + "\"";
 }
 
-// The services of a start-up, headless and silent, at the configured defaults
-// that a replay relies on: every frame drawn.
-bool startServices(std::string& error) {
-  platform::Window& window = platform::window();
-  window.create("Tomvela", 640, 480, false);
-  void* handle = window.handle();
-  frameTimer = new FrameTimer(handle);
-  graphics = new Graphics;
-  DisplaySettings settings;
-  settings.fullScreen = 0;
-  settings.vsyncWait = 0;
-  settings.drawEveryOtherFrame = 0;
-  settings.noBackDraw = 0;
-  if (graphics->init(handle, settings) != 0) {
-    error = "the display device could not be set up";
-    return false;
-  }
-  // Every frame is drawn, so the drawing's random draws happen as in the
-  // game, but nobody looks at the picture.
-  graphics->device->setDiscardPixels(true);
-  input = new Input;
-  soundSystem = new SoundSystem;
-  if (input->init(handle, nullptr, 1) != 0 || soundSystem->init(handle) != 0) {
-    error = "input or sound could not be set up";
+// The services of a start-up, silent, in the program's own folder where the
+// game data lies, at the configured defaults that a replay relies on: every
+// frame drawn, so the drawing's random draws happen as in the game, but
+// nobody looks at the picture.
+bool startCheckerServices(const std::string& folder, std::string& error) {
+  ServiceOptions options;
+  options.folder = folder;
+  options.display.fullScreen = 0;
+  options.display.vsyncWait = 0;
+  options.display.drawEveryOtherFrame = 0;
+  options.display.noBackDraw = 0;
+  options.discardPixels = true;
+  options.silent = true;
+  if (options.folder.empty()) {
+    error = "the folder of the game data is not known";
     return false;
   }
   try {
-    game.init();
+    switch (startServices(options).failed) {
+      case ServiceStep::None: return true;
+      case ServiceStep::Folder:
+        error = "cannot enter the folder of the game data: " + options.folder;
+        return false;
+      case ServiceStep::Display:
+        error = "the display device could not be set up";
+        return false;
+      default:
+        error = "input or sound could not be set up";
+        return false;
+    }
   } catch (const platform::ProcessExit&) {
-    error = "the game data in data/ could not be loaded";
+    error = "the game data in " + options.folder + "/data could not be loaded";
     return false;
   }
-  soundSystem->muted = 1;
-  musicPlayer.disabled = 1;
-  return true;
-}
-
-void stopServices() { shutdownServices(); }
-
-std::filesystem::path executableFolder(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return exe.parent_path();
 }
 
 int usage() {
@@ -187,18 +175,12 @@ std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
                                                const std::string& gameFolder, std::ostream* trace,
                                                std::string& error) {
   platform::useHeadless();
-  std::error_code ec;
-  std::filesystem::current_path(gameFolder, ec);
-  if (ec) {
-    error = "cannot enter the game folder " + gameFolder + ": " + ec.message();
-    return std::nullopt;
-  }
-  if (!startServices(error)) {
-    stopServices();
+  if (!startCheckerServices(gameFolder, error)) {
+    shutdownServices();
     return std::nullopt;
   }
   ReplayCheck check = checkReplay(file, trace);
-  stopServices();
+  shutdownServices();
   return check;
 }
 
@@ -256,8 +238,7 @@ int replayCheckerMain(int argc, char** argv) {
 
   // The game data lies beside the program, whatever the caller's folder.
   std::string error;
-  auto check = checkReplayInFolder(*file, executableFolder(argc > 0 ? argv[0] : "vx-replay").string(),
-                                   trace ? &std::cout : nullptr, error);
+  auto check = checkReplayInFolder(*file, platform::programFolder(), trace ? &std::cout : nullptr, error);
   if (!check) {
     std::cerr << "vx-replay: " << error << "\n";
     return 2;
