@@ -1,12 +1,12 @@
-// The replay checker's system font: none. Nobody sees its picture, so no
-// font is looked up and text draws nothing.
+// The system font of a run that never looks at pixels: no font, so text of
+// the system font draws nothing, as on a machine without a Japanese font.
 #include "platform/system_font.h"
 
 namespace platform {
 
 struct SystemFont::Impl {
   std::string file;
-  int height = 16;
+  int height = 0;
 };
 
 SystemFont::SystemFont(const std::string&) : impl_(std::make_unique<Impl>()) {}
