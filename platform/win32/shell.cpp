@@ -1,0 +1,38 @@
+// Starting programs and opening addresses through the Windows shell.
+#include "platform/shell.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "platform/win32/wide_text.h"
+
+namespace platform::win32 {
+namespace {
+
+// ShellExecuteW reports success with a value above 32.
+bool shellOpen(const std::string& target) {
+  // The shell may hand the address on through COM; once per thread is enough.
+  static thread_local const HRESULT com =
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  (void)com;
+  const std::wstring wide = widen(target);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+}
+
+class WindowsShell : public Shell {
+ public:
+  bool startProgram(const std::string& path) override { return shellOpen(path); }
+  bool openAddress(const std::string& address) override { return shellOpen(address); }
+};
+
+}  // namespace
+
+Shell& systemShell() {
+  static WindowsShell s;
+  return s;
+}
+
+}  // namespace platform::win32
