@@ -1,14 +1,15 @@
-// Picture files: DDS read field by field here, BMP and PNG through SDL_image.
+// Picture files: DDS read field by field here, BMP and PNG by the backend's
+// picture codec.
 #include "platform/image_file.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <squish.h>
 
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "platform/common/picture_codec.h"
 
 namespace platform {
 namespace {
@@ -19,7 +20,6 @@ constexpr uint64_t MAX_FILE_BYTES = uint64_t(MAX_IMAGE_SIDE) * MAX_IMAGE_SIDE * 
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
 LoadedImage failure(std::string why) {
   LoadedImage r;
@@ -127,58 +127,6 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
   return img;
 }
 
-// ---- BMP and PNG ---------------------------------------------------------
-
-// The picture size from the file's own header, checked before SDL_image
-// allocates anything for it.
-bool headerSize(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
-  if (png) {
-    if (size < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
-    w = be32(d + 16);
-    h = be32(d + 20);
-    return true;
-  }
-  if (size < 26) return false;
-  if (le32(d + 14) == 12) {  // the old core header with 16-bit sides
-    w = le16(d + 18);
-    h = le16(d + 20);
-    return true;
-  }
-  const int32_t sw = int32_t(le32(d + 18)), sh = int32_t(le32(d + 22));
-  w = sw < 0 ? uint64_t(-int64_t(sw)) : uint64_t(sw);
-  h = sh < 0 ? uint64_t(-int64_t(sh)) : uint64_t(sh);
-  return true;
-}
-
-LoadedImage decodeWithSdlImage(const uint8_t* d, size_t size, bool png) {
-  uint64_t w = 0, h = 0;
-  if (!headerSize(d, size, png, w, h)) return failure("picture header cut short");
-  if (!sideOk(w) || !sideOk(h)) return failure("picture size out of range");
-  SDL_RWops* rw = SDL_RWFromConstMem(d, int(size));
-  if (!rw) return failure(SDL_GetError());
-  SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "BMP");
-  if (!loaded) return failure(std::string("picture not readable: ") + IMG_GetError());
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!argb) return failure(SDL_GetError());
-  LoadedImage img;
-  if (sideOk(uint64_t(argb->w)) && sideOk(uint64_t(argb->h))) {
-    img.texture = std::make_unique<DeviceTexture>(argb->w, argb->h);
-    img.pictureWidth = argb->w;
-    img.pictureHeight = argb->h;
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y)
-      std::memcpy(img.texture->texels() + size_t(y) * img.texture->width(),
-                  static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch,
-                  size_t(argb->w) * 4);
-    SDL_UnlockSurface(argb);
-  } else {
-    img.error = "picture size out of range";
-  }
-  SDL_FreeSurface(argb);
-  return img;
-}
-
 }  // namespace
 
 LoadedImage decodeImage(const uint8_t* data, size_t size) {
@@ -186,8 +134,8 @@ LoadedImage decodeImage(const uint8_t* data, size_t size) {
   if (size > MAX_FILE_BYTES) return failure("file too large for a picture");
   if (std::memcmp(data, "DDS ", 4) == 0) return decodeDds(data, size);
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
-    return decodeWithSdlImage(data, size, true);
-  if (std::memcmp(data, "BM", 2) == 0) return decodeWithSdlImage(data, size, false);
+    return decodeBmpOrPng(data, size, true);
+  if (std::memcmp(data, "BM", 2) == 0) return decodeBmpOrPng(data, size, false);
   return failure("not a DDS, BMP or PNG file");
 }
 
@@ -201,16 +149,6 @@ LoadedImage loadImageFile(const std::string& path) {
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return failure("cannot read " + path);
   return decodeImage(bytes.data(), bytes.size());
-}
-
-bool writePngFile(const std::string& path, const uint32_t* argb, int width, int height) {
-  if (!argb || width <= 0 || height <= 0) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height,
-                                                      32, width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  return ok;
 }
 
 }  // namespace platform
