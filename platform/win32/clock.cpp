@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <timeapi.h>
 
-namespace platform::win32 {
+#include "platform/win32/win32_services.h"
+
+namespace platform {
 namespace {
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -47,9 +49,9 @@ class WindowsClock : public Clock {
 
 }  // namespace
 
-Clock& systemClock() {
+Clock& win32Clock() {
   static WindowsClock c;
   return c;
 }
 
-}  // namespace platform::win32
+}  // namespace platform

@@ -4,6 +4,8 @@
 // the call returns.
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +22,15 @@ void failStep(Step step) { failingStep = step; }
 }  // namespace files_testing
 
 namespace {
+
+// Standard output and error carry the bytes the program writes, with no
+// line-end translation, so a report reads the same as on every other
+// system. Every program reads files, so this runs in each of them.
+const bool binaryStandardStreams = [] {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  return true;
+}();
 
 using files_testing::Step;
 using win32::widen;

@@ -31,9 +31,9 @@ bool InstanceLock::claim(const std::string& name) {
 }
 
 void InstanceLock::release() {
-  if (!handle_) return;
+  if (handle_ == -1) return;
   CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = 0;
+  handle_ = -1;
 }
 
 }  // namespace platform

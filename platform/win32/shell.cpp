@@ -6,8 +6,9 @@
 #include <shellapi.h>
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_services.h"
 
-namespace platform::win32 {
+namespace platform {
 namespace {
 
 // ShellExecuteW reports success with a value above 32.
@@ -16,7 +17,7 @@ bool shellOpen(const std::string& target) {
   static thread_local const HRESULT com =
       CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   (void)com;
-  const std::wstring wide = widen(target);
+  const std::wstring wide = win32::widen(target);
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > 32;
@@ -24,15 +25,21 @@ bool shellOpen(const std::string& target) {
 
 class WindowsShell : public Shell {
  public:
-  bool startProgram(const std::string& path) override { return shellOpen(path); }
+  // A program named without an extension is its .exe, as Windows names it.
+  bool startProgram(const std::string& path) override {
+    const size_t name = path.find_last_of("\\/");
+    const bool hasExtension =
+        path.find('.', name == std::string::npos ? 0 : name + 1) != std::string::npos;
+    return shellOpen(hasExtension ? path : path + ".exe");
+  }
   bool openAddress(const std::string& address) override { return shellOpen(address); }
 };
 
 }  // namespace
 
-Shell& systemShell() {
+Shell& win32Shell() {
   static WindowsShell s;
   return s;
 }
 
-}  // namespace platform::win32
+}  // namespace platform

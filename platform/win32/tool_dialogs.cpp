@@ -12,6 +12,7 @@
 
 #include "platform/win32/boxes.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_services.h"
 
 namespace platform::win32 {
 namespace {
@@ -96,6 +97,27 @@ class DialogTemplate {
   size_t countAt_ = 0;
 };
 
+// Widens a control whose text does not fit its rectangle in the dialog's
+// font, as the GTK form gives a label or button its natural width.
+void fitToText(HWND dialog, int id, int margin) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) return;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  RECT box;
+  GetWindowRect(control, &box);
+  const int width = extent.cx + margin;
+  if (width <= box.right - box.left) return;
+  SetWindowPos(control, nullptr, 0, 0, width, box.bottom - box.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 struct WindowsToolDialogs::State {
@@ -106,6 +128,9 @@ struct WindowsToolDialogs::State {
   static INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      fitToText(dialog, kLabelId, 0);
+      fitToText(dialog, kSendId, 8);
+      fitToText(dialog, kShowRankingId, 8);
       return FALSE;  // the focus is set when the dialog is first shown
     }
     auto* self = reinterpret_cast<State*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -199,3 +224,12 @@ DialogEvent WindowsToolDialogs::waitEvent() {
 }
 
 }  // namespace platform::win32
+
+namespace platform {
+
+ToolDialogs& win32ToolDialogs() {
+  static win32::WindowsToolDialogs dialogs;
+  return dialogs;
+}
+
+}  // namespace platform
