@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_services.h"
 
@@ -25,12 +27,15 @@ bool shellOpen(const std::string& target) {
 
 class WindowsShell : public Shell {
  public:
-  // A program named without an extension is its .exe, as Windows names it.
+  // A program named without an extension is its .exe, as Windows names it;
+  // its path is given with Windows' own separators.
   bool startProgram(const std::string& path) override {
-    const size_t name = path.find_last_of("\\/");
-    const bool hasExtension =
-        path.find('.', name == std::string::npos ? 0 : name + 1) != std::string::npos;
-    return shellOpen(hasExtension ? path : path + ".exe");
+    std::string program = path;
+    std::replace(program.begin(), program.end(), '/', '\\');
+    const size_t name = program.rfind('\\');
+    if (program.find('.', name == std::string::npos ? 0 : name + 1) == std::string::npos)
+      program += ".exe";
+    return shellOpen(program);
   }
   bool openAddress(const std::string& address) override { return shellOpen(address); }
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# vx.exe under Wine, played as a player would: the logo, the title, a second
+# vx.exe under Wine, played as a player would: the first start that starts
+# pelmora.exe to register a name, the logo, the title, a second
 # copy refused with its box, a held click that starts a play, relative
 # mouse moves that pull the ball, a screenshot, sound that was really
 # played, and Escape ending the game with 0.
@@ -25,7 +26,26 @@ wine_sound_capture "$HOME" "$work/sound.wav"
 export TIMIDITY_CFG='Z:\etc\timidity\freepats.cfg'
 wine_prefix_use "$work/prefix"
 cd "$work/game"
-printf '[CONFIG]\nFullScreen=0\nNAME=tester\n' > config.ini
+rm -f config.ini ranking.dat
+
+# 0. No name yet: the game asks for one, starts pelmora.exe beside it and
+# ends with -1; the tool registers the login name.
+wine ./vx.exe 2> vx.err &
+vx=$!
+box=$(wait_window '個獲得$')
+shot windows-first-start-box >/dev/null
+press_in "$box" Return
+rc=0; wait "$vx" || rc=$?
+[ "$rc" -eq 255 ] || { cat vx.err >&2; echo "vx.exe ended with $rc, expected 255" >&2; exit 1; }
+box=$(wait_window '^\(∩ ﾟдﾟ\)ｱﾗﾔﾀﾞ$')
+press_in "$box" Return
+dialog=$(wait_window '^ランキング送信$')
+sleep 0.5
+press_in "$dialog" Return
+for _ in $(seq 100); do grep -q '^NAME=' config.ini 2>/dev/null && break; sleep 0.1; done
+grep -qx "NAME=$(id -un)" config.ini || { echo "no name registered:" >&2; cat config.ini >&2; exit 1; }
+for _ in $(seq 100); do xdotool search --onlyvisible --classname pelmora.exe >/dev/null 2>&1 || break; sleep 0.1; done
+printf 'FullScreen=0\n' >> config.ini
 
 wine ./vx.exe 2> vx.err &
 vx=$!
