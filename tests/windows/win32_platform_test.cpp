@@ -1,7 +1,7 @@
 // The Windows backend's own behaviour: the whole-file replace with a
 // failure at each of its steps and with wide-character names, the instance
-// lock seen from a second process, and the companion started by its base
-// name.
+// lock seen from a second process, the clock's waits, and the companion
+// started by its base name.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/shell.h"
@@ -207,6 +208,15 @@ TEST(Win32InstanceLock, NamesWithBackslashesAreOneObjectInTheSession) {
   platform::InstanceLock first, second;
   EXPECT_FALSE(first.claim(name));
   EXPECT_TRUE(second.claim(name));
+}
+
+TEST(Win32Clock, SleepLastsAtLeastItsLength) {
+  platform::Clock& clock = platform::win32Clock();
+  const uint32_t start = clock.milliseconds();
+  clock.sleep(20);
+  EXPECT_GE(static_cast<uint32_t>(clock.milliseconds() - start), 20u);
+  for (int i = 0; i < 5; ++i) clock.sleep(1);  // short waits keep working
+  EXPECT_GE(static_cast<uint32_t>(clock.milliseconds() - start), 25u);
 }
 
 TEST(Win32Shell, TheCompanionStartsByItsBaseNameAsItsExe) {

@@ -2,8 +2,8 @@
 #
 #   wine_prefix_make DIR   a new prefix in DIR (Japanese font link, no crash
 #                          dialog, no browser or .NET installers)
-#   wine_prefix_use DIR    WINEPREFIX=DIR with a persistent wineserver
-#                          already warmed up, so each program starts at once
+#   wine_prefix_use DIR    WINEPREFIX=DIR with a wineserver kept running
+#                          and warmed up, so each program starts at once
 #   wine_prefix_copy FROM TO   a private copy of a made prefix
 #   wine_stop              ends this prefix's wineserver and its programs
 #   wine_sound_capture HOME FILE   HOME/.asoundrc sending ALSA's default
@@ -34,11 +34,13 @@ wine_prefix_make() {
 
 wine_prefix_use() {
   export WINEPREFIX=$1
-  # Kept running while the tests start programs: each start then takes
-  # a twentieth of a second instead of most of one.
-  wineserver -p
-  # The first program after the server starts keeps its output pipes open
-  # longer than it runs; one throwaway start takes that.
+  # Kept running while the test starts programs (and a minute after the
+  # last, should the test itself be killed): each start then takes a
+  # twentieth of a second instead of most of one.
+  wineserver -p60 </dev/null >/dev/null 2>&1
+  # Wine's service processes, started with the first program after the
+  # server, keep that program's output pipes open as long as they run; a
+  # throwaway program takes them.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
