@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/japanese_font.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // The Japanese Gothic font on Windows: the system's own, which come as
 // TrueType collections, else the IPAGothic file shipped beside the game.
-#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/japanese_font.h"
 
 #include <windows.h>
 

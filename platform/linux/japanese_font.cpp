@@ -1,5 +1,5 @@
 // The Japanese system font on Linux, through fontconfig.
-#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/japanese_font.h"
 
 #include <fontconfig/fontconfig.h>
 
