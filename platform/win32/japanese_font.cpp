@@ -8,25 +8,11 @@
 
 #include <cstring>
 
+#include "platform/paths.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
 namespace {
-
-std::wstring programFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return L".";
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
-}
 
 bool isFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -71,8 +57,8 @@ FontFace findJapaneseFont(const std::string&) {
     // IPAGothic installed for all users.
     if (isFile(fonts + L"ipag.ttf")) return {win32::narrow(fonts + L"ipag.ttf"), 0};
   }
-  const std::wstring shipped = programFolder() + L"\\ipag.ttf";
-  if (isFile(shipped)) return {win32::narrow(shipped), 0};
+  const std::string shipped = joinPath(programFolder(), "ipag.ttf");
+  if (isFile(win32::widen(shipped))) return {shipped, 0};
   return {};
 }
 

@@ -27,14 +27,10 @@ bool shellOpen(const std::string& target) {
 
 class WindowsShell : public Shell {
  public:
-  // A program named without an extension is its .exe, as Windows names it;
-  // its path is given with Windows' own separators.
+  // The path is given to the shell with Windows' own separators.
   bool startProgram(const std::string& path) override {
     std::string program = path;
     std::replace(program.begin(), program.end(), '/', '\\');
-    const size_t name = program.rfind('\\');
-    if (program.find('.', name == std::string::npos ? 0 : name + 1) == std::string::npos)
-      program += ".exe";
     return shellOpen(program);
   }
   bool openAddress(const std::string& address) override { return shellOpen(address); }

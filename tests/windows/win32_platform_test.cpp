@@ -1,7 +1,7 @@
 // The Windows backend's own behaviour: the whole-file replace with a
 // failure at each of its steps and with wide-character names, the instance
-// lock seen from a second process, the clock's waits, and the companion
-// started by its base name.
+// lock seen from a second process, the clock's waits, paths as Windows
+// spells them, and the companion started by its base name.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/win32/win32_services.h"
 
@@ -219,14 +220,30 @@ TEST(Win32Clock, SleepLastsAtLeastItsLength) {
   EXPECT_GE(static_cast<uint32_t>(clock.milliseconds() - start), 25u);
 }
 
-TEST(Win32Shell, TheCompanionStartsByItsBaseNameAsItsExe) {
+TEST(Win32Paths, BackslashesAndProgramsInTheirExeFiles) {
+  EXPECT_EQ(platform::joinPath("C:\\Games\\tomvela", "data"), "C:\\Games\\tomvela\\data");
+  EXPECT_EQ(platform::joinPath("C:\\", "ranking.dat"), "C:\\ranking.dat");
+  EXPECT_EQ(platform::joinPath("", "config.ini"), "config.ini");
+  EXPECT_EQ(platform::programPath("C:\\Games\\tomvela", "pelmora"),
+            "C:\\Games\\tomvela\\pelmora.exe");
+  // The test program's own folder, where CTest built it.
+  const fs::path folder = pathOf(platform::programFolder());
+  EXPECT_TRUE(fs::exists(folder / "win32_platform_test.exe")) << platform::programFolder();
+  TempFolder dir;
+  const fs::path before = fs::current_path();
+  ASSERT_TRUE(platform::enterFolder(textOf(dir.path)));
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), dir.path));
+  EXPECT_FALSE(platform::enterFolder(textOf(dir.path / "missing")));
+  EXPECT_FALSE(platform::enterFolder(""));
+  fs::current_path(before);
+}
+
+TEST(Win32Shell, TheCompanionStartsByItsBaseName) {
   const fs::path probe = fs::path(VX_COMPANION_PROBE).make_preferred();
   const fs::path marker = probe.parent_path() / "companion-ran.txt";
   std::error_code ignored;
   fs::remove(marker, ignored);
-  fs::path baseName = probe;
-  baseName.replace_extension();
-  ASSERT_TRUE(platform::win32Shell().startProgram(textOf(baseName)));
+  ASSERT_TRUE(platform::win32Shell().startCompanion(textOf(probe.parent_path()), "companion_probe"));
   for (int i = 0; i < 200 && !fs::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(marker));
