@@ -118,6 +118,47 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t max
   return data;
 }
 
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
+                                                    std::string* problem) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (problem) *problem = why;
+    return std::nullopt;
+  };
+  const std::wstring wide = widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "missing"
+                                                                              : "unreadable");
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return fail("not a regular file");
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fail("unreadable");
+  // Devices (CON, NUL, COM1) and pipes are refused before a read could block.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return fail("not a regular file");
+  }
+  std::vector<uint8_t> data;
+  uint8_t chunk[16384];
+  // One byte more than allowed tells a longer file from one of exactly maxBytes.
+  const size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  while (data.size() < limit) {
+    const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - data.size()));
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, want, &got, nullptr)) {
+      CloseHandle(file);
+      return fail("unreadable");
+    }
+    if (got == 0) break;
+    data.insert(data.end(), chunk, chunk + got);
+  }
+  CloseHandle(file);
+  if (data.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+  return data;
+}
+
 bool replaceFile(const std::string& path, const void* data, size_t size) {
   const std::wstring target = widen(path);
   std::wstring temp;

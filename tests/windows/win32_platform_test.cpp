@@ -125,6 +125,34 @@ TEST(Win32Files, ReadStopsAtTheStatedMaximum) {
   EXPECT_FALSE(platform::readFile(dir / "missing").has_value());
 }
 
+TEST(Win32Files, OnlyARegularFileOfAtMostTheLimitIsRead) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.path / "folder");
+  dir.write("exact", std::string(64, 'x'));
+  dir.write("big", std::string(65, 'x'));
+  const struct {
+    std::string path;
+    const char* problem;  // nullptr: read whole
+  } cases[] = {
+      {dir / "absent", "missing"},
+      {dir / "folder", "not a regular file"},
+      {"NUL", "not a regular file"},  // a device: refused before it is read
+      {dir / "big", "larger than 64 bytes"},
+      {dir / "exact", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    const auto data = platform::readRegularFile(c.path, 64, &problem);
+    if (c.problem) {
+      EXPECT_FALSE(data.has_value()) << c.path;
+      EXPECT_EQ(problem, c.problem) << c.path;
+    } else {
+      ASSERT_TRUE(data.has_value()) << c.path << ": " << problem;
+      EXPECT_EQ(data->size(), 64u);
+    }
+  }
+}
+
 // A second process running lock_holder.exe, talking through pipes.
 class LockHolder {
  public:
