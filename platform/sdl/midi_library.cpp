@@ -11,14 +11,12 @@
 #include <thread>
 
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/midi_synth.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_services.h"
 
 namespace platform {
 namespace {
-
-// General MIDI soundfont used unless the user names one in SDL_SOUNDFONTS.
-constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // The soundfont's samples are read in OpenMP loops; a thread of its own is
 // all the load needs, where OpenMP would start (and spin) one per core.
@@ -50,8 +48,7 @@ class SdlMidiLibrary : public MidiLibrary {
     if (open_) return 0;
     if (!acquireMixer()) return 1;
     open_ = true;
-    const char* fonts = SDL_getenv("SDL_SOUNDFONTS");
-    Mix_SetSoundFonts(fonts && *fonts ? fonts : kDefaultSoundFont);
+    chooseMidiSynth();
     return 0;
   }
 
