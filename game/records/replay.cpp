@@ -85,7 +85,7 @@ void save() {
 int load(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "replay/vx_%02d.rpy", index);
-  auto data = platform::readFile(name, kReplayFileSize);
+  auto data = platform::readFileStart(name, kReplayFileSize);
   if (!data) return 1;
   // A shorter file replaces only the start of the block.
   fromBytes(playField.replay, data->data(), data->size());
@@ -94,7 +94,8 @@ int load(int index) {
 
 }  // namespace Replay
 
-int saveRecords() {
+int saveRecords(bool* bestPlayUnsaved) {
+  if (bestPlayUnsaved) *bestPlayUnsaved = false;
   if (playField.replaying != 0 || game.slowWarning) return -1;
   Replay::save();
   int position = rankingTable.insertResult(playField.scoreHigh, playField.scoreLow,
@@ -102,8 +103,10 @@ int saveRecords() {
   if (position == 0) {
     // The best play gets the same bytes as the last play, written from the
     // block itself so a failed write of the last play cannot put an older
-    // play in its place.
-    platform::replaceFile(kBestPlayFile, Replay::toBytes(playField.replay));
+    // play in its place. A failed write leaves the older best play whole,
+    // and the result screen says that it is not this one.
+    const bool saved = platform::replaceFile(kBestPlayFile, Replay::toBytes(playField.replay));
+    if (bestPlayUnsaved) *bestPlayUnsaved = !saved;
   }
   return position;
 }

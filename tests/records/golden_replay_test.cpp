@@ -104,7 +104,7 @@ TEST(ReplayChecker, JsonAndTraceAgreeWithTheSummary) {
 // ball and generator equal up to there). Enabled once both agree.
 TEST(ReplayChecker, ARecordedScoreThatDiffersIsAMismatch) {
   TempFolder folder("vx_checker_test");
-  auto bytes = platform::readFile(fixture(kGoldens[0].file));
+  auto bytes = platform::readFile(fixture(kGoldens[0].file), kReplayFileSize);
   ASSERT_TRUE(bytes);
   (*bytes)[151232] ^= 0x01;  // the recorded score's lowest bit
   ASSERT_TRUE(platform::replaceFile(folder.file("tampered.rpy"), *bytes));

@@ -18,7 +18,7 @@ extern RankingTable rankingTable;
 namespace {
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
-  return platform::readFile(path).value_or(std::vector<uint8_t>{});
+  return platform::readFile(path, 1 << 20).value_or(std::vector<uint8_t>{});
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {

@@ -64,7 +64,7 @@ void writeEmptyRanking() {
 }
 
 std::vector<uint8_t> fileBytes(const char* path) {
-  auto bytes = platform::readFile(path);
+  auto bytes = platform::readFile(path, 1 << 20);
   return bytes ? *bytes : std::vector<uint8_t>{};
 }
 
