@@ -1,5 +1,6 @@
 #include "game/records/replay_checker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -173,9 +174,12 @@ int usage() {
 }
 }  // namespace
 
-ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
+ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace, int maxPlayFrames) {
   Replay::fromBytes(playField.replay, file.data(), file.size());
+  return checkLoadedReplay(trace, maxPlayFrames);
+}
 
+ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames) {
   // The title's hand-over to a replayed play.
   playField.replaying = 1;
   game.playSeed = playField.replay.replaySeed;
@@ -203,7 +207,7 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
         playField.replaying = 0;
         playing = false;
       } else if ((game.state != Playing && game.state != NewPlay) ||
-                 ++playFrames > kMaxPlayFrames) {
+                 ++playFrames > std::min(maxPlayFrames, kMaxPlayFrames)) {
         check.end = endName(0);
         break;
       }
