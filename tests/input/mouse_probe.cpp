@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/backend.h"
 #include "game/input/input.h"
 #include "platform/window.h"
 
 int main(int argc, char** argv) {
+  platform::install(platform::realBackend());
   double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
   platform::Window& window = platform::window();
   if (!window.create("mouse probe", 320, 240, false)) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/pixel_ops.h"
+#include "platform/common/pixel_ops.h"
 #include "platform/render_device.h"
 
 namespace platform {

@@ -7,20 +7,10 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/audio_mixer.h"
-#include "platform/platform.h"
+#include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/sdl_services.h"
 
 namespace platform {
-
-bool isPlayableFormat(const WaveFormat& f, size_t dataBytes) {
-  if (f.formatTag != 1) return false;
-  if (f.channels != 1 && f.channels != 2) return false;
-  if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return false;
-  // The range of playback rates a sound card buffer accepts.
-  if (f.samplesPerSec < 100 || f.samplesPerSec > 200000) return false;
-  if (f.blockAlign != f.channels * f.bitsPerSample / 8) return false;
-  return dataBytes >= f.blockAlign;
-}
 
 namespace {
 
@@ -115,80 +105,9 @@ class SdlSoundDevice : public SoundDevice {
 
 }  // namespace
 
-bool HeadlessSoundDevice::open() {
-  opened = !openFails;
-  return opened;
-}
-
-void HeadlessSoundDevice::close() { opened = false; }
-
-SoundBuffer* HeadlessSoundDevice::createBuffer(const WaveFormat& format, const uint8_t* data,
-                                               size_t size, const std::string& name) {
-  if (!opened || !isPlayableFormat(format, size)) return nullptr;
-  auto* b = new HeadlessSoundBuffer;
-  b->name = name;
-  b->format = format;
-  b->samples = std::make_shared<const std::vector<uint8_t>>(data, data + size);
-  created.push_back(name);
-  live.push_back(b);
-  return b;
-}
-
-SoundBuffer* HeadlessSoundDevice::duplicate(SoundBuffer* original) {
-  auto* from = static_cast<HeadlessSoundBuffer*>(original);
-  if (!from) return nullptr;
-  auto* b = new HeadlessSoundBuffer;
-  b->name = from->name;
-  b->format = from->format;
-  b->samples = from->samples;
-  b->isDuplicate = true;
-  live.push_back(b);
-  return b;
-}
-
-void HeadlessSoundDevice::play(SoundBuffer* buffer, int slot) {
-  auto* b = static_cast<HeadlessSoundBuffer*>(buffer);
-  if (!b || b->playing) return;
-  plays.push_back({slot, b, b->name, b->isDuplicate});
-  b->playing = holdPlays;
-}
-
-bool HeadlessSoundDevice::isPlaying(SoundBuffer* buffer) {
-  auto* b = static_cast<HeadlessSoundBuffer*>(buffer);
-  return b && b->playing;
-}
-
-void HeadlessSoundDevice::release(SoundBuffer* buffer) {
-  auto* b = static_cast<HeadlessSoundBuffer*>(buffer);
-  if (!b) return;
-  live.erase(std::remove(live.begin(), live.end(), b), live.end());
-  ++releases;
-  delete b;
-}
-
-void HeadlessSoundDevice::setPlaying(SoundBuffer* buffer, bool playing) {
-  if (auto* b = static_cast<HeadlessSoundBuffer*>(buffer)) b->playing = playing;
-}
-
-void HeadlessSoundDevice::stopAll() {
-  for (HeadlessSoundBuffer* b : live) b->playing = false;
-}
-
-std::vector<std::string> HeadlessSoundDevice::playedNames() const {
-  std::vector<std::string> names;
-  for (const Play& p : plays) names.push_back(p.name);
-  return names;
-}
-
-HeadlessSoundDevice& headlessSoundDevice() {
-  static HeadlessSoundDevice d;
-  return d;
-}
-
-SoundDevice& soundDevice() {
-  if (isHeadless()) return headlessSoundDevice();
-  static SdlSoundDevice d;
-  return d;
+SoundDevice& sdlSoundDevice() {
+  static SdlSoundDevice instance;
+  return instance;
 }
 
 }  // namespace platform

@@ -1,8 +1,5 @@
 #include "platform/tool_dialogs.h"
 
-#include "platform/gtk_dialogs.h"
-#include "platform/platform.h"
-
 namespace platform {
 
 BoxAnswer HeadlessToolDialogs::show(const std::string& text, const std::string& caption,
@@ -35,12 +32,6 @@ DialogEvent HeadlessToolDialogs::waitEvent() {
 
 HeadlessToolDialogs& headlessToolDialogs() {
   static HeadlessToolDialogs dialogs;
-  return dialogs;
-}
-
-ToolDialogs& toolDialogs() {
-  if (isHeadless()) return headlessToolDialogs();
-  static GtkToolDialogs dialogs;
   return dialogs;
 }
 

@@ -1,4 +1,4 @@
-// SDL pieces shared by the platform stand-ins; included only inside platform/.
+// SDL pieces shared by the SDL backend's files; included only inside platform/sdl/.
 #pragma once
 #include <SDL.h>
 

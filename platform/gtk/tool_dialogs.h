@@ -24,4 +24,7 @@ class GtkToolDialogs : public ToolDialogs {
   std::unique_ptr<State> state_;
 };
 
+// The one set of GTK dialogs of the program.
+ToolDialogs& gtkToolDialogs();
+
 }  // namespace platform

@@ -1,16 +1,15 @@
 // The real display: full-screen mode choice, the renderer, and presenting the
 // back buffer through a streaming texture stretched onto the window.
-#include "platform/sdl_display.h"
+#include "platform/sdl/display.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/sdl_internal.h"
+#include "platform/common/display_mode.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace platform {
 namespace {
-
-bool isSixtyHz(int rate) { return rate >= 59 && rate <= 61; }
 
 class SdlPresenter : public Presenter {
  public:
@@ -50,25 +49,21 @@ class SdlPresenter : public Presenter {
   bool paces_;
 };
 
-// A full-screen mode of the requested size; with vsyncWait only 60 Hz ones.
-// Prefers the requested depth (16 or 32 bits), takes another when only that
-// is offered.
+// The display's full-screen modes, and the one the common rule picks.
 bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
-  bool have = false, haveDepth = false;
+  std::vector<SDL_DisplayMode> offered;
+  std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
-    if (m.w != r.width || m.h != r.height) continue;
-    if (r.vsyncWait && !isSixtyHz(m.refresh_rate)) continue;
-    const bool depthFits = (SDL_BITSPERPIXEL(m.format) >= 24) == r.bit32;
-    if (!have || (depthFits && !haveDepth)) {
-      found = m;
-      have = true;
-      haveDepth = depthFits;
-    }
+    offered.push_back(m);
+    modes.push_back({m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))});
   }
-  return have;
+  const std::optional<size_t> chosen = chooseDisplayMode(modes, r);
+  if (!chosen) return false;
+  found = offered[*chosen];
+  return true;
 }
 
 // Presents a few black frames and times them: only a display that really

@@ -1,4 +1,4 @@
-#include "platform/gtk_dialogs.h"
+#include "platform/gtk/tool_dialogs.h"
 
 #include <gtk/gtk.h>
 
@@ -218,6 +218,15 @@ DialogEvent GtkToolDialogs::waitEvent() {
   if (s.loop == nullptr) s.loop = g_main_loop_new(nullptr, FALSE);
   while (!s.pending) g_main_loop_run(s.loop);
   return *s.pending;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+ToolDialogs& gtkToolDialogs() {
+  static GtkToolDialogs dialogs;
+  return dialogs;
 }
 
 }  // namespace platform

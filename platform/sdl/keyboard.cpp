@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace platform {
 namespace {
@@ -44,30 +44,9 @@ void watchKeys() {
   watching = true;
 }
 
-int HeadlessKeyboard::query(Key k) {
-  int i = static_cast<int>(k);
-  ++queries[i];
-  if (onQuery) onQuery(k, queries[i]);
-  int r = (down[i] || pressed[i]) ? 1 : 0;
-  pressed[i] = false;
-  return r;
-}
-void HeadlessKeyboard::press(Key k) {
-  down[static_cast<int>(k)] = true;
-  pressed[static_cast<int>(k)] = true;
-}
-void HeadlessKeyboard::release(Key k) { down[static_cast<int>(k)] = false; }
-void HeadlessKeyboard::tap(Key k) { pressed[static_cast<int>(k)] = true; }
-
-HeadlessKeyboard& headlessKeyboard() {
-  static HeadlessKeyboard k;
-  return k;
-}
-
-Keyboard& keyboard() {
-  if (isHeadless()) return headlessKeyboard();
-  static SdlKeyboard k;
-  return k;
+Keyboard& sdlKeyboard() {
+  static SdlKeyboard instance;
+  return instance;
 }
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace platform {
 namespace {
@@ -58,25 +58,9 @@ class SdlMessageBox : public MessageBoxService {
 
 }  // namespace
 
-BoxAnswer HeadlessMessageBox::show(const std::string& t, const std::string& c, BoxButtons b, void* o) {
-  shown.push_back({t, c, b, o != nullptr});
-  if (!answers.empty()) {
-    BoxAnswer a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-  return b == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
-}
-
-HeadlessMessageBox& headlessMessageBox() {
-  static HeadlessMessageBox m;
-  return m;
-}
-
-MessageBoxService& messageBox() {
-  if (isHeadless()) return headlessMessageBox();
-  static SdlMessageBox m;
-  return m;
+MessageBoxService& sdlMessageBox() {
+  static SdlMessageBox instance;
+  return instance;
 }
 
 }  // namespace platform

@@ -1,8 +1,7 @@
-// Picture files: DDS read field by field here, BMP and PNG through SDL_image.
+// Picture files: DDS read field by field here, BMP and PNG by the backend's
+// picture codec.
 #include "platform/image_file.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <squish.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/picture_codec.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -129,11 +129,9 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
   return img;
 }
 
-// ---- BMP and PNG ---------------------------------------------------------
+}  // namespace
 
-// The picture size from the file's own header, checked before SDL_image
-// allocates anything for it.
-bool headerSize(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
+bool bmpOrPngSides(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
   if (png) {
     if (size < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
     w = be32(d + 16);
@@ -152,37 +150,6 @@ bool headerSize(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& 
   return true;
 }
 
-LoadedImage decodeWithSdlImage(const uint8_t* d, size_t size, bool png) {
-  uint64_t w = 0, h = 0;
-  if (!headerSize(d, size, png, w, h)) return failure("picture header cut short");
-  if (!sideOk(w) || !sideOk(h)) return failure("picture size out of range");
-  SDL_RWops* rw = SDL_RWFromConstMem(d, int(size));
-  if (!rw) return failure(SDL_GetError());
-  SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "BMP");
-  if (!loaded) return failure(std::string("picture not readable: ") + IMG_GetError());
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!argb) return failure(SDL_GetError());
-  LoadedImage img;
-  if (sideOk(uint64_t(argb->w)) && sideOk(uint64_t(argb->h))) {
-    img.texture = std::make_unique<DeviceTexture>(argb->w, argb->h);
-    img.pictureWidth = argb->w;
-    img.pictureHeight = argb->h;
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y)
-      std::memcpy(img.texture->texels() + size_t(y) * img.texture->width(),
-                  static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch,
-                  size_t(argb->w) * 4);
-    SDL_UnlockSurface(argb);
-  } else {
-    img.error = "picture size out of range";
-  }
-  SDL_FreeSurface(argb);
-  return img;
-}
-
-}  // namespace
-
 uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
   // A header that does not parse allows only itself; decoding then says why.
   uint64_t limit = std::min<uint64_t>(size, kPictureHeadBytes);
@@ -196,7 +163,7 @@ uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
       limit = DDS_HEADER + w * h * 4 * 2;
     }
   } else if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
-    if (headerSize(d, size, true, w, h) && sideOk(w) && sideOk(h)) {
+    if (bmpOrPngSides(d, size, true, w, h) && sideOk(w) && sideOk(h)) {
       // Rows of 16-bit RGBA with their filter byte, stored without
       // compression at worst, plus room for the other chunks.
       const uint64_t raw = h * (1 + w * 8);
@@ -204,7 +171,7 @@ uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
     }
   } else if (size >= 2 && std::memcmp(d, "BM", 2) == 0) {
     // 32 bits a pixel at most, after headers, masks and a palette.
-    if (headerSize(d, size, false, w, h) && sideOk(w) && sideOk(h)) limit = w * h * 4 + 65536;
+    if (bmpOrPngSides(d, size, false, w, h) && sideOk(w) && sideOk(h)) limit = w * h * 4 + 65536;
   }
   return std::min(limit, MAX_FILE_BYTES);
 }
@@ -214,8 +181,8 @@ LoadedImage decodeImage(const uint8_t* data, size_t size) {
   if (size > MAX_FILE_BYTES) return failure("file too large for a picture");
   if (std::memcmp(data, "DDS ", 4) == 0) return decodeDds(data, size);
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
-    return decodeWithSdlImage(data, size, true);
-  if (std::memcmp(data, "BM", 2) == 0) return decodeWithSdlImage(data, size, false);
+    return decodeBmpOrPng(data, size, true);
+  if (std::memcmp(data, "BM", 2) == 0) return decodeBmpOrPng(data, size, false);
   return failure("not a DDS, BMP or PNG file");
 }
 
@@ -227,16 +194,6 @@ LoadedImage loadImageFile(const std::string& path) {
   auto bytes = platform::readFile(path, pictureFileLimit(head->data(), head->size()), &why);
   if (!bytes) return failure(path + ": " + platform::readFailureText(why));
   return decodeImage(bytes->data(), bytes->size());
-}
-
-bool writePngFile(const std::string& path, const uint32_t* argb, int width, int height) {
-  if (!argb || width <= 0 || height <= 0) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height,
-                                                      32, width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  return ok;
 }
 
 }  // namespace platform

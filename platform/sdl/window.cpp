@@ -1,7 +1,7 @@
 #include "platform/window.h"
 
-#include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace platform {
 namespace {
@@ -85,34 +85,9 @@ bool initSdlVideo() {
   return started;
 }
 
-bool HeadlessWindow::create(const std::string& t, int w, int h, bool f) {
-  created = true;
-  title = t;
-  width = w;
-  height = h;
-  fullScreen = f;
-  return true;
-}
-WindowEvent HeadlessWindow::poll() {
-  if (events.empty()) return WindowEvent::None;
-  WindowEvent e = events.front();
-  events.pop_front();
-  return e;
-}
-void HeadlessWindow::showCursor(bool s) { cursorShown = s; }
-void HeadlessWindow::stopTextInput() { textInputStopped = true; }
-void* HeadlessWindow::handle() { return created ? this : nullptr; }
-bool HeadlessWindow::isActive() { return active; }
-
-HeadlessWindow& headlessWindow() {
-  static HeadlessWindow w;
-  return w;
-}
-
-Window& window() {
-  if (isHeadless()) return headlessWindow();
-  static SdlWindow w;
-  return w;
+Window& sdlGameWindow() {
+  static SdlWindow instance;
+  return instance;
 }
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "platform/platform.h"
+#include "platform/posix/posix_services.h"
 
 extern char** environ;
 
@@ -55,22 +55,7 @@ class PosixShell : public Shell {
 
 }  // namespace
 
-bool HeadlessShell::startProgram(const std::string& p) {
-  startedPrograms.push_back(p);
-  return true;
-}
-bool HeadlessShell::openAddress(const std::string& a) {
-  openedAddresses.push_back(a);
-  return true;
-}
-
-HeadlessShell& headlessShell() {
-  static HeadlessShell s;
-  return s;
-}
-
-Shell& shell() {
-  if (isHeadless()) return headlessShell();
+Shell& posixShell() {
   static PosixShell s;
   return s;
 }

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/posix/posix_services.h"
 
 namespace platform {
 namespace {
@@ -14,7 +14,7 @@ class SystemClock : public Clock {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);  // wraps at 2^32 like the classic tick count
+    return static_cast<uint32_t>(ms);  // wraps at 2^32
   }
 
   void sleep(int ms) override {
@@ -28,24 +28,7 @@ class SystemClock : public Clock {
 
 }  // namespace
 
-uint32_t HeadlessClock::milliseconds() { return static_cast<uint32_t>(static_cast<int64_t>(now)); }
-void HeadlessClock::sleep(int ms) {
-  if (ms > 0) {
-    now += ms;
-    totalSlept += ms;
-  }
-  ++sleepCalls;
-}
-void HeadlessClock::advance(double ms) { now += ms; }
-void HeadlessClock::set(double ms) { now = ms; }
-
-HeadlessClock& headlessClock() {
-  static HeadlessClock c;
-  return c;
-}
-
-Clock& clock() {
-  if (isHeadless()) return headlessClock();
+Clock& systemClock() {
   static SystemClock c;
   return c;
 }

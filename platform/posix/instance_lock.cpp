@@ -24,7 +24,7 @@ std::string InstanceLock::lockPath(const std::string& name) {
   const char* folder = absoluteFolder("XDG_RUNTIME_DIR");
   if (!folder) folder = absoluteFolder("TMPDIR");
   if (!folder) folder = "/tmp";
-  // FNV-1a over the UTF-8 bytes: a fixed, file-name-safe stand-in for the name.
+  // FNV-1a over the UTF-8 bytes: a fixed, file-name-safe form of the name.
   uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
   char file[64];

@@ -1,4 +1,4 @@
-#include "platform/audio_mixer.h"
+#include "platform/sdl/audio_mixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
