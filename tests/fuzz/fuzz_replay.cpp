@@ -1,8 +1,8 @@
 // A short play of any input through the replay checker: the input is a seed
-// and the mouse of the first frames (dx, dy, buttons, 16 bits each), the
-// rest of the recording still. Fuzzing runs only those frames, so thousands
-// of plays a second start, move and end; the regression set runs each kept
-// input to its end, by the last recorded frame at the latest.
+// and the mouse of the first frames (dx, dy, buttons, 16 bits each), which
+// the rest of the recording repeats. Fuzzing runs only those frames, so
+// thousands of plays a second start, move and end; the regression set runs
+// each kept input to its end, by the last recorded frame at the latest.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.recButtons[f] = static_cast<uint16_t>(le(p + 4, 2));
   }
 #ifdef VX_FUZZ_REGRESSION
+  // Past the fuzzed frames only here, so only here filled.
+  for (size_t f = frames; frames > 0 && f < static_cast<size_t>(kRecordFrames); ++f) {
+    block.recDx[f] = block.recDx[f % frames];
+    block.recDy[f] = block.recDy[f % frames];
+    block.recButtons[f] = block.recButtons[f % frames];
+  }
   const int playFrames = kRecordFrames + 1;
 #else
   const int playFrames = static_cast<int>(fuzz::kReplayRunFrames);
