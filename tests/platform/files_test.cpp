@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "temp_folder.h"
 
@@ -228,6 +231,34 @@ TEST(Files, ATemporaryFileStillBeingWrittenIsLeftAlone) {
   close(fd);
   EXPECT_TRUE(platform::replaceFile(dir / "ranking.dat", bytes("newer")));
   EXPECT_EQ(dir.listing(), "ranking.dat ");
+}
+
+// Writers killed at random moments of their saves leave temporary files;
+// the next write of the file takes them all away, and the file itself is
+// always one whole version.
+TEST(Files, KilledWritersLeaveNothingAfterTheNextWrite) {
+  TempFolder dir;
+  const std::string first(100000, 'a'), second(100000, 'b');
+  ASSERT_TRUE(platform::replaceFile(dir / "ranking.dat", bytes(first)));
+  for (int kill = 0; kill < 60; ++kill) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        platform::replaceFile(dir / "ranking.dat", bytes(second));
+        platform::replaceFile(dir / "ranking.dat", bytes(first));
+      }
+    }
+    usleep(2000 + 500 * (kill % 7));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = dir.read("ranking.dat");
+    ASSERT_TRUE(now == first || now == second) << now.size() << " bytes";
+  }
+  ASSERT_TRUE(platform::replaceFile(dir / "ranking.dat", bytes("last")));
+  EXPECT_EQ(dir.listing(), "ranking.dat ");
+  EXPECT_EQ(dir.read("ranking.dat"), "last");
 }
 
 // Through a link the leftovers are looked for beside the target.
