@@ -18,6 +18,9 @@
 #                           vx ends with 255
 #            ask=REGEX      the same for the box that asks for a name: vx would
 #                           start the tool next, so it is ended by its id
+#            Where the display cannot show a box (no fonts for it), its caption
+#            and text go to standard error and the box answers by itself; a
+#            line whose caption matches REGEX counts as the box.
 #            exit=N=REGEX   the program ends with N, its error output matching REGEX
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
@@ -141,6 +144,23 @@ find_window() {
   return 1
 }
 
+# Programs of this case still running (the tool that a name question starts
+# once vx is gone): found by the program file they run, ended by their ids.
+end_case_programs() {
+  local dir=$1 p
+  for p in /proc/[0-9]*; do
+    case $(readlink "$p/exe" 2>/dev/null) in
+      "$dir"/*) kill -KILL "${p#/proc/}" 2>/dev/null || true ;;
+    esac
+  done
+}
+
+# True when standard error holds a box's "caption: text" line whose caption
+# matches the pattern.
+box_on_stderr() {
+  sed -n 's/^\([^:]*\): .*/\1/p' "$2" | grep -Eq -- "$1"
+}
+
 # vx under the display: waits for the expected window, then ends the game
 # by Escape where it runs, or by its process id where a box waits.
 run_vx() {
@@ -155,6 +175,12 @@ run_vx() {
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
     local rc=0; wait "$pid" || rc=$?
     current=
+    end_case_programs "$dir"
+    if [[ $expect == box=* || $expect == ask=* ]] && [ "$rc" -eq 255 ] &&
+      box_on_stderr "$want" "$err"; then
+      echo "ok   $name: $expect, on standard error: $(head -c 120 "$err" | tr '\n' ' ')"
+      return
+    fi
     case_failed "$name" "no window matching '$want' (vx ended with $rc)" "$err"
     return
   fi
@@ -269,6 +295,7 @@ run_row() {
     if find "$dir" -name '.*.tmp*' | grep -q .; then
       case_failed "$name" "temporary files left: $(find "$dir" -name '.*.tmp*' | head -3)" /dev/null
     fi
+    end_case_programs "$dir"
     rm -rf "$dir" "$runtime"
   done
 }
