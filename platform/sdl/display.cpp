@@ -1,6 +1,7 @@
 // The real display: full-screen mode choice, the renderer, and presenting the
 // back buffer through a streaming texture stretched onto the window.
 #include "platform/sdl/display.h"
+#include "platform/sdl/display_modes.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,21 +50,31 @@ class SdlPresenter : public Presenter {
   bool paces_;
 };
 
+}  // namespace
+
+std::optional<SDL_DisplayMode> pickDisplayMode(const std::vector<SDL_DisplayMode>& offered,
+                                               const DisplayRequest& r) {
+  std::vector<DisplayMode> modes;
+  for (const SDL_DisplayMode& m : offered)
+    modes.push_back({m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))});
+  const std::optional<size_t> chosen = chooseDisplayMode(modes, r);
+  if (!chosen) return std::nullopt;
+  return offered[*chosen];
+}
+
+namespace {
+
 // The display's full-screen modes, and the one the common rule picks.
 bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
   std::vector<SDL_DisplayMode> offered;
-  std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
-    offered.push_back(m);
-    modes.push_back({m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))});
+    if (SDL_GetDisplayMode(display, i, &m) == 0) offered.push_back(m);
   }
-  const std::optional<size_t> chosen = chooseDisplayMode(modes, r);
-  if (!chosen) return false;
-  found = offered[*chosen];
-  return true;
+  const std::optional<SDL_DisplayMode> chosen = pickDisplayMode(offered, r);
+  if (chosen) found = *chosen;
+  return chosen.has_value();
 }
 
 // Presents a few black frames and times them: only a display that really
