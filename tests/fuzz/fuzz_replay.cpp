@@ -1,7 +1,7 @@
 // A short play of any input through the replay checker: the input is a seed
 // and the mouse of the first frames (dx, dy, buttons, 16 bits each), which
 // the rest of the recording repeats. Fuzzing runs only those frames, so
-// thousands of plays a second start, move and end; the regression set runs
+// over a thousand plays a second start, move and end; the regression set runs
 // each kept input to its end, by the last recorded frame at the latest.
 #include <algorithm>
 #include <cstddef>
