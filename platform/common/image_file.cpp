@@ -131,25 +131,6 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
 
 }  // namespace
 
-bool bmpOrPngSides(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
-  if (png) {
-    if (size < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
-    w = be32(d + 16);
-    h = be32(d + 20);
-    return true;
-  }
-  if (size < 26) return false;
-  if (le32(d + 14) == 12) {  // the old core header with 16-bit sides
-    w = le16(d + 18);
-    h = le16(d + 20);
-    return true;
-  }
-  const int32_t sw = int32_t(le32(d + 18)), sh = int32_t(le32(d + 22));
-  w = sw < 0 ? uint64_t(-int64_t(sw)) : uint64_t(sw);
-  h = sh < 0 ? uint64_t(-int64_t(sh)) : uint64_t(sh);
-  return true;
-}
-
 uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
   // A header that does not parse allows only itself; decoding then says why.
   uint64_t limit = std::min<uint64_t>(size, kPictureHeadBytes);
@@ -163,7 +144,7 @@ uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
       limit = DDS_HEADER + w * h * 4 * 2;
     }
   } else if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
-    if (bmpOrPngSides(d, size, true, w, h) && sideOk(w) && sideOk(h)) {
+    if (pictureHeaderSize(d, size, true, w, h) && sideOk(w) && sideOk(h)) {
       // Rows of 16-bit RGBA with their filter byte, stored without
       // compression at worst, plus room for the other chunks.
       const uint64_t raw = h * (1 + w * 8);
@@ -171,7 +152,7 @@ uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
     }
   } else if (size >= 2 && std::memcmp(d, "BM", 2) == 0) {
     // 32 bits a pixel at most, after headers, masks and a palette.
-    if (bmpOrPngSides(d, size, false, w, h) && sideOk(w) && sideOk(h)) limit = w * h * 4 + 65536;
+    if (pictureHeaderSize(d, size, false, w, h) && sideOk(w) && sideOk(h)) limit = w * h * 4 + 65536;
   }
   return std::min(limit, MAX_FILE_BYTES);
 }
@@ -194,6 +175,31 @@ LoadedImage loadImageFile(const std::string& path) {
   auto bytes = platform::readFile(path, pictureFileLimit(head->data(), head->size()), &why);
   if (!bytes) return failure(path + ": " + platform::readFailureText(why));
   return decodeImage(bytes->data(), bytes->size());
+}
+
+namespace {
+uint32_t headerLe32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t headerLe16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t headerBe32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+}  // namespace
+
+bool pictureHeaderSize(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
+  if (png) {
+    if (size < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+    w = headerBe32(d + 16);
+    h = headerBe32(d + 20);
+    return true;
+  }
+  if (size < 26) return false;
+  if (headerLe32(d + 14) == 12) {  // the old core header with 16-bit sides
+    w = headerLe16(d + 18);
+    h = headerLe16(d + 20);
+    return true;
+  }
+  const int32_t sw = int32_t(headerLe32(d + 18)), sh = int32_t(headerLe32(d + 22));
+  w = sw < 0 ? uint64_t(-int64_t(sw)) : uint64_t(sw);
+  h = sh < 0 ? uint64_t(-int64_t(sh)) : uint64_t(sh);
+  return true;
 }
 
 }  // namespace platform

@@ -21,8 +21,8 @@ bool sideOk(uint64_t side) { return side >= 1 && side <= uint64_t(MAX_IMAGE_SIDE
 
 LoadedImage decodeBmpOrPng(const uint8_t* d, size_t size, bool png) {
   uint64_t w = 0, h = 0;
-  // The sides are checked before SDL_image allocates anything for them.
-  if (!bmpOrPngSides(d, size, png, w, h)) return failure("picture header cut short");
+  // The size is checked before SDL_image allocates anything for it.
+  if (!pictureHeaderSize(d, size, png, w, h)) return failure("picture header cut short");
   if (!sideOk(w) || !sideOk(h)) return failure("picture size out of range");
   SDL_RWops* rw = SDL_RWFromConstMem(d, int(size));
   if (!rw) return failure(SDL_GetError());
