@@ -40,11 +40,8 @@ std::optional<std::vector<uint8_t>> readFileStart(const std::string& path, size_
 // A few words for a failed read, for messages ("is not a regular file").
 const char* readFailureText(ReadFailure failure);
 
-// Reads a regular file of at most maxBytes. A directory, FIFO, device or
-// socket is refused before anything can block (it is opened non-blocking and
-// looked at first), and so is a longer file. nullopt with problem set to a
-// short English reason ("missing", "not a regular file", "larger than N
-// bytes", "unreadable").
+// readFile with the reason as a short English phrase ("missing", "not a
+// regular file", "larger than N bytes", "unreadable").
 std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
                                                     std::string* problem = nullptr);
 

@@ -326,36 +326,17 @@ const char* readFailureText(ReadFailure failure) {
 
 std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
                                                     std::string* problem) {
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
-    if (problem) *problem = why;
-    return std::nullopt;
-  };
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return fail(errno == ENOENT ? "missing" : "unreadable");
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return fail("not a regular file");
-  }
-  // Regular files never block; the flag goes so reads behave as usual.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::vector<uint8_t> data;
-  uint8_t chunk[16384];
-  // One byte more than allowed tells a longer file from one of exactly maxBytes.
-  const size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
-  while (data.size() < limit) {
-    size_t want = std::min(sizeof chunk, limit - data.size());
-    ssize_t n = read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return fail("unreadable");
+  // The same one opening as readFile; only the reason is worded for the server.
+  ReadFailure why = ReadFailure::None;
+  auto data = readFile(path, maxBytes, &why);
+  if (!data && problem) {
+    switch (why) {
+      case ReadFailure::Missing: *problem = "missing"; break;
+      case ReadFailure::NotAFile: *problem = "not a regular file"; break;
+      case ReadFailure::TooLarge: *problem = "larger than " + std::to_string(maxBytes) + " bytes"; break;
+      default: *problem = "unreadable"; break;
     }
-    if (n == 0) break;
-    data.insert(data.end(), chunk, chunk + n);
   }
-  close(fd);
-  if (data.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes");
   return data;
 }
 
