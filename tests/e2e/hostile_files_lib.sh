@@ -8,7 +8,9 @@
 # A row: PROGRAM FILE LONG EXPECT... with one EXPECT for each hostile kind in
 # the order of $kinds:
 #   PROGRAM  vx (under this script's display), vx-f1 (vx, F1 on the title),
-#            pelmora or vx-replay (without a display: their boxes print)
+#            pelmora or vx-replay (without a display: their boxes print), or
+#            cgi (the ranking server answering one page, its settings in
+#            ranking.conf of the game folder)
 #   FILE     the file made hostile, inside the game folder
 #   LONG     the size of the "one byte too long" file: the most the reader
 #            reads plus one, or "dds" for the picture header's own allowance
@@ -21,7 +23,7 @@
 #            Where the display cannot show a box (no fonts for it), its caption
 #            and text go to standard error and the box answers by itself; a
 #            line whose caption matches REGEX counts as the box.
-#            exit=N=REGEX   the program ends with N, its error output matching REGEX
+#            exit=N=REGEX   the program ends with N, its output matching REGEX
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -46,6 +48,7 @@ printf '[CONFIG]\nNAME=tester\nFullScreen=0\n' > "$base/config.ini"
 mkdir -p "$base/replay"
 cp "$VX_SOURCE_DIR/tests/fixtures/ball-lost.rpy" "$base/replay/vx_00.rpy"
 cp "$VX_SOURCE_DIR/tests/fixtures/ball-lost.rpy" "$base/replay.rpy"
+printf '[SERVER]\nDATABASE=sqlite:ranking.db\nSETTINGS=data/ranking.ini\n' > "$base/ranking.conf"
 export SDL_AUDIODRIVER=dummy
 
 # The memory bound: the sanitizers' own limit in a sanitized build (their
@@ -103,7 +106,9 @@ make_hostile() {
 
 # Every regular file's checksum, so a case can tell that none was rewritten.
 fingerprint() {
-  (cd "$1" && find . -type f ! -name '*.err' -print0 | sort -z | xargs -0 sha256sum)
+  # The server's own store is made and written by it; every other file stays.
+  (cd "$1" && find . -type f ! -name '*.err' ! -name 'ranking.db*' -print0 | sort -z |
+    xargs -0 sha256sum)
 }
 
 case_failed() {
@@ -237,22 +242,24 @@ run_vx() {
 # pelmora and vx-replay end by themselves; no display, so a box prints.
 run_ending() {
   local name=$1 dir=$2 expect=$3 err=$4 prog=$5 user=("${@:6}")
-  local args=()
+  local args=() command=("./$prog")
   [ "$prog" = vx-replay ] && args=(replay.rpy)
+  [ "$prog" = cgi ] && command=(env REQUEST_METHOD=GET QUERY_STRING= VX_RANKING_CONFIG=ranking.conf
+    "$VX_BUILD_DIR/server/vx_ranking.cgi")
   local rc=0
   (cd "$dir" && memory_limit && exec /usr/bin/time -f %M -o "$err.mem" \
-    timeout -s KILL 60 "${user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "./$prog" "${args[@]}") \
-    >"$err.out" 2>"$err" || rc=$?
+    timeout -s KILL 60 "${user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "${command[@]}" "${args[@]}") \
+    </dev/null >"$err.out" 2>"$err" || rc=$?
   local peak=$(( $(tail -1 "$err.mem" 2>/dev/null || echo 0) / 1024 ))
   local code=${expect#exit=}
   local pattern=${code#*=}
   code=${code%%=*}
   [ "$rc" -ne 137 ] || { case_failed "$name" "still running after 60 s" "$err"; return; }
   [ "$rc" -eq "$code" ] || { case_failed "$name" "ended with $rc, expected $code" "$err"; return; }
-  grep -Eq -- "$pattern" "$err" ||
+  grep -Eq -- "$pattern" "$err" "$err.out" ||
     { case_failed "$name" "no message matching '$pattern'" "$err"; return; }
   [ "$peak" -le "$memory_mb" ] || { case_failed "$name" "held $peak MB" "$err"; return; }
-  echo "ok   $name: $(head -c 160 "$err" | tr '\n' ' ') (peak $peak MB)"
+  echo "ok   $name: $(cat "$err" "$err.out" | grep -E -m1 -- "$pattern" | head -c 160) (peak $peak MB)"
 }
 
 failures=0
