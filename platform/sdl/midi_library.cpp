@@ -8,13 +8,11 @@
 
 #include "platform/files.h"
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/midi_synth.h"
 #include "platform/sdl/sdl_services.h"
 
 namespace platform {
 namespace {
-
-// General MIDI soundfont used unless the user names one in SDL_SOUNDFONTS.
-constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // The longest music file read; a piece of several minutes takes a few KiB.
 constexpr size_t kMaxMidiBytes = 4u << 20;
@@ -31,8 +29,7 @@ class SdlMidiLibrary : public MidiLibrary {
     if (open_) return 0;
     if (!acquireMixer()) return 1;
     open_ = true;
-    const char* fonts = SDL_getenv("SDL_SOUNDFONTS");
-    Mix_SetSoundFonts(fonts && *fonts ? fonts : kDefaultSoundFont);
+    chooseMidiSynth();
     return 0;
   }
 
