@@ -310,8 +310,10 @@ TEST(ImageFile, AFileIsReadOnlyUpToWhatItsHeaderAllows) {
   EXPECT_EQ(platform::pictureFileLimit(junk.data(), platform::kPictureHeadBytes),
             platform::kPictureHeadBytes);
   std::filesystem::create_directory(folder + "/folder.dds");
+#ifndef _WIN32
   ASSERT_EQ(mkfifo((folder + "/fifo.dds").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", folder + "/zero.dds");
+#endif
 
   EXPECT_TRUE(platform::loadImageFile(folder + "/longest.dds"));
   EXPECT_TRUE(platform::loadImageFile(folder + "/good.png"));
@@ -319,9 +321,13 @@ TEST(ImageFile, AFileIsReadOnlyUpToWhatItsHeaderAllows) {
     const char* name;
     const char* reason;
   };
-  for (const Bad& b : {Bad{"too-long.dds", "too large"}, Bad{"folder.dds", "not a regular file"},
-                       Bad{"fifo.dds", "not a regular file"}, Bad{"zero.dds", "not a regular file"},
-                       Bad{"missing.dds", "no such file"}}) {
+  std::vector<Bad> bad = {Bad{"too-long.dds", "too large"}, Bad{"folder.dds", "not a regular file"},
+                          Bad{"missing.dds", "no such file"}};
+#ifndef _WIN32
+  bad.push_back(Bad{"fifo.dds", "not a regular file"});
+  bad.push_back(Bad{"zero.dds", "not a regular file"});
+#endif
+  for (const Bad& b : bad) {
     platform::LoadedImage img = platform::loadImageFile(folder + "/" + b.name);
     EXPECT_FALSE(img) << b.name;
     EXPECT_NE(img.error.find(b.reason), std::string::npos) << b.name << ": " << img.error;
