@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string replayFile = std::string(argv[2]) + "/tests/fixtures/long-busy.rpy";
-  auto bytes = platform::readFile(replayFile);
+  auto bytes = platform::readFile(replayFile, 1 << 20);
   if (!bytes) {
     std::fprintf(stderr, "busy_play_bench: no %s\n", replayFile.c_str());
     return 1;

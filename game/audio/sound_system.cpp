@@ -11,12 +11,9 @@ namespace {
 // The name of a slot that holds an extra voice of some sound.
 constexpr const char* kDupeName = "DupeWave";
 
-bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
-  auto bytes = platform::readFile(path);  // a folder opens, yet reads nothing: refused
-  if (!bytes) return false;
-  out = std::move(*bytes);
-  return true;
-}
+// The longest sound file read: a minute and a half of CD-quality stereo, far
+// more than any effect needs.
+constexpr size_t kMaxWaveBytes = 16u << 20;
 
 }  // namespace
 
@@ -43,8 +40,9 @@ int SoundSystem::load(const char* file) {
   if (findByName(file) >= 0) return 0;
   int index = claimSlot(false);
   if (index < 0) return 8;
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(file, bytes)) return 1;
+  auto read = platform::readFile(file, kMaxWaveBytes);
+  if (!read) return 1;
+  const std::vector<uint8_t>& bytes = *read;
   WaveData wave;
   if (int code = parseWave(bytes, wave)) return code;
   platform::SoundBuffer* buffer =

@@ -7,9 +7,10 @@
 
 #include <map>
 #include <memory>
-#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/files.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/midi_synth.h"
 #include "platform/sdl/sdl_internal.h"
@@ -17,6 +18,9 @@
 
 namespace platform {
 namespace {
+
+// The longest music file read; a piece of several minutes takes a few KiB.
+constexpr size_t kMaxMidiBytes = 4u << 20;
 
 // The soundfont's samples are read in OpenMP loops; a thread of its own is
 // all the load needs, where OpenMP would start (and spin) one per core.
@@ -26,9 +30,11 @@ void oneOpenMpThread() {
     set(1);
 }
 
-// A piece being loaded: the synthesizer reads its soundfont (the longest part
-// of start-up) on a thread of its own, after the first frame is shown.
+// A loaded piece: the library reads it from these bytes while it plays. The
+// synthesizer reads its soundfont (the longest part of start-up) on a
+// thread of its own, after the first frame is shown.
 struct Song {
+  std::vector<uint8_t> bytes;
   std::thread loader;
   Mix_Music* music = nullptr;
 
@@ -52,22 +58,25 @@ class SdlMidiLibrary : public MidiLibrary {
     return 0;
   }
 
-  // A file that cannot be opened fails here; one that opens is loaded in
-  // the background, and playing it waits for that load, so the music starts
-  // when it is asked to.
+  // A file that cannot be read fails here; one that reads is parsed in the
+  // background, and playing it waits for that, so the music starts when it
+  // is asked to.
   int loadFile(uint32_t* song, const char* file) override {
     if (!open_ || !song || !file) return 1;
-    SDL_RWops* probe = SDL_RWFromFile(file, "rb");
-    if (!probe) return 1;
-    SDL_RWclose(probe);
-    if (++next_ == 0) ++next_;
+    // Read through the one checked way, so a folder, FIFO or device in its
+    // place is refused like a missing file; the library parses memory only.
+    auto bytes = platform::readFile(file, kMaxMidiBytes);
+    if (!bytes || bytes->empty()) return 1;
     auto entry = std::make_unique<Song>();
+    entry->bytes = std::move(*bytes);
     Song* s = entry.get();
-    s->loader = std::thread([s, path = std::string(file)] {
+    s->loader = std::thread([s] {
       waitFirstFramePresented(kFirstFrameWaitMs);
       oneOpenMpThread();
-      s->music = Mix_LoadMUS(path.c_str());
+      if (SDL_RWops* rw = SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())))
+        s->music = Mix_LoadMUS_RW(rw, 1);
     });
+    if (++next_ == 0) ++next_;
     songs_[next_] = std::move(entry);
     *song = next_;
     return 0;

@@ -98,64 +98,89 @@ bool fileExists(const std::string& path) {
   return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes) {
-  HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<uint8_t> data;
-  uint8_t chunk[65536];
-  while (data.size() < maxBytes) {
-    const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, maxBytes - data.size()));
-    DWORD got = 0;
-    if (!ReadFile(file, chunk, want, &got, nullptr)) {
-      CloseHandle(file);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    data.insert(data.end(), chunk, chunk + got);
-  }
-  CloseHandle(file);
-  return data;
-}
+namespace {
 
-std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
-                                                    std::string* problem) {
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
-    if (problem) *problem = why;
+// The one way a file is opened for reading: only a file on a disk is read,
+// so a device (CON, NUL, COM1), a pipe or a folder is refused before a read
+// could block; at most limit bytes are read.
+std::optional<std::vector<uint8_t>> readLimited(const std::string& path, size_t count,
+                                                bool wholeFile, ReadFailure* failure) {
+  auto fail = [&](ReadFailure why) -> std::optional<std::vector<uint8_t>> {
+    if (failure) *failure = why;
     return std::nullopt;
   };
   const std::wstring wide = widen(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    return fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "missing"
-                                                                              : "unreadable");
+    return fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                    ? ReadFailure::Missing
+                    : ReadFailure::Unreadable);
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return fail("not a regular file");
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return fail(ReadFailure::NotAFile);
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return fail("unreadable");
-  // Devices (CON, NUL, COM1) and pipes are refused before a read could block.
+  if (file == INVALID_HANDLE_VALUE) return fail(ReadFailure::Unreadable);
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    return fail("not a regular file");
+    return fail(ReadFailure::NotAFile);
   }
   std::vector<uint8_t> data;
-  uint8_t chunk[16384];
-  // One byte more than allowed tells a longer file from one of exactly maxBytes.
-  const size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  uint8_t chunk[65536];
+  // A whole read asks for one byte more than allowed, to see a longer file.
+  const size_t limit = wholeFile && count < SIZE_MAX ? count + 1 : count;
   while (data.size() < limit) {
     const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - data.size()));
     DWORD got = 0;
     if (!ReadFile(file, chunk, want, &got, nullptr)) {
       CloseHandle(file);
-      return fail("unreadable");
+      return fail(ReadFailure::Unreadable);
     }
     if (got == 0) break;
     data.insert(data.end(), chunk, chunk + got);
   }
   CloseHandle(file);
-  if (data.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+  if (data.size() > count) return fail(ReadFailure::TooLarge);
+  if (failure) *failure = ReadFailure::None;
+  return data;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes,
+                                             ReadFailure* failure) {
+  return readLimited(path, maxBytes, true, failure);
+}
+
+std::optional<std::vector<uint8_t>> readFileStart(const std::string& path, size_t count,
+                                                  ReadFailure* failure) {
+  return readLimited(path, count, false, failure);
+}
+
+const char* readFailureText(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::None: return "read";
+    case ReadFailure::Missing: return "no such file";
+    case ReadFailure::NotAFile: return "not a regular file";
+    case ReadFailure::TooLarge: return "too large";
+    case ReadFailure::Unreadable: return "cannot be read";
+  }
+  return "cannot be read";
+}
+
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
+                                                    std::string* problem) {
+  // The same one opening as readFile; only the reason is worded for the server.
+  ReadFailure why = ReadFailure::None;
+  auto data = readFile(path, maxBytes, &why);
+  if (!data && problem) {
+    switch (why) {
+      case ReadFailure::Missing: *problem = "missing"; break;
+      case ReadFailure::NotAFile: *problem = "not a regular file"; break;
+      case ReadFailure::TooLarge: *problem = "larger than " + std::to_string(maxBytes) + " bytes"; break;
+      default: *problem = "unreadable"; break;
+    }
+  }
   return data;
 }
 
@@ -179,8 +204,8 @@ bool replaceFile(const std::string& path, const std::vector<uint8_t>& data) {
   return replaceFile(path, data.data(), data.size());
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
-  auto data = readFile(from);
+bool copyFile(const std::string& from, const std::string& to, size_t maxBytes) {
+  auto data = readFile(from, maxBytes);
   return data && replaceFile(to, *data);
 }
 

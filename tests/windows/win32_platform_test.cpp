@@ -109,20 +109,24 @@ TEST(Win32Files, JapaneseNamesAreTheNamesOnDisk) {
   ASSERT_TRUE(platform::replaceFile(file, bytes("entries")));
   EXPECT_TRUE(platform::fileExists(file));
   EXPECT_TRUE(fs::exists(dir.path / pathOf("セーブ") / pathOf("ランキング.dat")));
-  const auto back = platform::readFile(file);
+  const auto back = platform::readFile(file, 100);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, bytes("entries"));
-  ASSERT_TRUE(platform::copyFile(file, folder + "\\写し.dat"));
+  ASSERT_TRUE(platform::copyFile(file, folder + "\\写し.dat", 100));
   EXPECT_EQ(dir.read("セーブ\\写し.dat"), "entries");
 }
 
-TEST(Win32Files, ReadStopsAtTheStatedMaximum) {
+TEST(Win32Files, AStartReadStopsAtItsCountAndAWholeReadRefusesALongerFile) {
   TempFolder dir;
   dir.write("big", std::string(200000, 'x'));
-  const auto head = platform::readFile(dir / "big", 70000);
+  const auto head = platform::readFileStart(dir / "big", 70000);
   ASSERT_TRUE(head.has_value());
   EXPECT_EQ(head->size(), 70000u);
-  EXPECT_FALSE(platform::readFile(dir / "missing").has_value());
+  platform::ReadFailure why = platform::ReadFailure::None;
+  EXPECT_FALSE(platform::readFile(dir / "big", 70000, &why).has_value());
+  EXPECT_EQ(why, platform::ReadFailure::TooLarge);
+  EXPECT_FALSE(platform::readFile(dir / "missing", 10, &why).has_value());
+  EXPECT_EQ(why, platform::ReadFailure::Missing);
 }
 
 TEST(Win32Files, OnlyARegularFileOfAtMostTheLimitIsRead) {
