@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl_internal.h"
+#include "platform/zenity_box.h"
 
 namespace platform {
 namespace {
@@ -20,7 +21,11 @@ class SdlMessageBox : public MessageBoxService {
   BoxAnswer show(const std::string& text, const std::string& caption, BoxButtons buttons,
                  void* owner) override {
     BoxAnswer fallback = buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
-    if (!hasDisplay() || !initSdlVideo()) return toStandardError(text, caption, fallback);
+    if (!hasDisplay()) return toStandardError(text, caption, fallback);
+    // SDL's own box on X11 draws with the X core fonts, which cannot show
+    // Japanese: the desktop's dialog program comes first.
+    if (std::optional<BoxAnswer> answer = showZenityBox(text, caption, buttons)) return *answer;
+    if (!initSdlVideo()) return toStandardError(text, caption, fallback);
 
     // Button 0 answers Return, button 1 answers Escape.
     SDL_MessageBoxButtonData okButtons[] = {

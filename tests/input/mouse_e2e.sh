@@ -4,7 +4,8 @@
 set -euo pipefail
 probe=$VX_BUILD_DIR/tests/input/mouse_probe
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+other=
+trap 'if [ -n "$other" ]; then kill "$other" 2>/dev/null || true; fi; rm -f "$out"' EXIT
 "$probe" 7 >"$out" &
 pid=$!
 for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.05; done
@@ -23,12 +24,18 @@ xdotool mousedown 3
 sleep 0.2
 xdotool mouseup 3
 sleep 0.3
-# Away from the window: nothing counts, also not the way back.
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-xdotool windowfocus "$root"
+# Away from the window, in another program's window (a window manager gives
+# the focus straight back from the bare desktop): nothing counts, also not
+# the way back.
+zenity --info --no-markup --title 'mouse away' --text away 2>/dev/null &
+other=$!
+away=$(xdotool search --sync --name '^mouse away$' | head -1)
+xdotool windowfocus --sync "$away"
 sleep 0.3
 xdotool mousemove_relative -- 100 100
 sleep 0.3
+kill "$other"
+wait "$other" 2>/dev/null || true
 xdotool windowfocus --sync "$win"
 sleep 0.3
 xdotool mousemove_relative -- 5 5
