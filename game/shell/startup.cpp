@@ -84,7 +84,8 @@ void handleWindowEvent(int event) {
 
 int runGame() {
   const std::string folder = platform::workingDirectory();
-  const Config config = readConfig(folder + "/config.ini");
+  Config config = readConfig(folder + "/config.ini");
+  useDefaultSizeWhenOutOfRange(config);
   game.showFps = config.fps;
 
   if (isDefaultName(config.name)) runRegistration(folder);
