@@ -48,4 +48,18 @@ read -r _ dx dy _ left _ right _ away <<<"$line"
 [ "$away" -eq 1 ] || { echo "FAIL: focus loss not seen"; exit 1; }
 [ "$left" -eq 1 ] || { echo "FAIL: left clicks $left, want 1"; exit 1; }
 [ "$right" -eq 1 ] || { echo "FAIL: right button not seen"; exit 1; }
+
+# Taps (press and release at once) between two readings 300 ms apart: each
+# one counts as a press, as a light touch on a touchpad must.
+"$probe" 3 300 >"$out" &
+pid=$!
+for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.05; done
+win=$(xdotool search --sync --name '^mouse probe$' | head -1)
+xdotool windowfocus --sync "$win"
+sleep 0.5
+for _ in 1 2 3; do xdotool click 1; sleep 0.7; done
+wait "$pid"
+cat "$out"
+read -r _ _ _ _ left _ <<<"$(grep moved "$out")"
+[ "$left" -eq 3 ] || { echo "FAIL: $left of 3 taps seen"; exit 1; }
 echo ok

@@ -1,6 +1,6 @@
 // Reads the real mouse through Input for a while and prints what the game
 // saw in total, for the end-to-end mouse check.
-//   mouse_probe SECONDS   prints "moved DX DY left L right R away A" at the end
+//   mouse_probe SECONDS [MS]   reads every MS milliseconds (16 unless given); prints "moved DX DY left L right R away A" at the end
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  const int gapMs = argc > 2 ? std::atoi(argv[2]) : 16;
   platform::Window& window = platform::window();
   if (!window.create("mouse probe", 320, 240, false)) {
     std::fprintf(stderr, "mouse_probe: no window\n");
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     wasLeft = l;
     if (in.query(MOUSE_RIGHT)) right = 1;
     if (!window.isActive()) away = 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
   }
   std::printf("moved %ld %ld left %d right %d away %d\n", dx, dy, left, right, away);
   return 0;
