@@ -22,6 +22,7 @@ class SdlMessageBox : public MessageBoxService {
                  void* owner) override {
     BoxAnswer fallback = buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
     if (!hasDisplay()) return toStandardError(text, caption, fallback);
+    putGameWindowAside();
     // SDL's own box on X11 draws with the X core fonts, which cannot show
     // Japanese: the desktop's dialog program comes first.
     if (std::optional<BoxAnswer> answer = showZenityBox(text, caption, buttons)) return *answer;

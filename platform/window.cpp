@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 SDL_Window* gameWindow = nullptr;
+bool aside = false, asideFullScreen = false;
 
 class SdlWindow : public Window {
  public:
@@ -33,6 +34,7 @@ class SdlWindow : public Window {
 
   WindowEvent poll() override {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return WindowEvent::None;
+    bringGameWindowBack();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) return WindowEvent::Destroy;
@@ -71,6 +73,22 @@ class SdlWindow : public Window {
 }  // namespace
 
 SDL_Window* sdlWindow() { return gameWindow; }
+
+void putGameWindowAside() {
+  if (!gameWindow || aside) return;
+  aside = true;
+  asideFullScreen = (SDL_GetWindowFlags(gameWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (asideFullScreen) SDL_SetWindowFullscreen(gameWindow, 0);
+  SDL_HideWindow(gameWindow);
+  SDL_PumpEvents();
+}
+
+void bringGameWindowBack() {
+  if (!gameWindow || !aside) return;
+  aside = false;
+  SDL_ShowWindow(gameWindow);
+  if (asideFullScreen) SDL_SetWindowFullscreen(gameWindow, SDL_WINDOW_FULLSCREEN);
+}
 
 bool initSdlVideo() {
   static const bool started = [] {
