@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "game/input/input.h"
+#include "platform/render_device.h"
 #include "platform/window.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +25,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mouse_probe: no mouse\n");
     return 1;
   }
+  // A grey picture on every turn: a Wayland window shows only once it has one.
+  platform::DisplayRequest request;
+  std::unique_ptr<platform::Presenter> presenter;
+  platform::openDisplay(request, presenter);
+  const std::vector<uint32_t> grey(size_t(platform::SCREEN_WIDTH) * platform::SCREEN_HEIGHT, 0xFF808080u);
   std::printf("ready\n");
   std::fflush(stdout);
   long dx = 0, dy = 0;
@@ -31,6 +39,7 @@ int main(int argc, char** argv) {
   while (std::chrono::steady_clock::now() < end) {
     while (window.poll() != platform::WindowEvent::None) {
     }
+    if (presenter) presenter->present(grey.data(), {0, 0, platform::SCREEN_WIDTH, platform::SCREEN_HEIGHT}, {0, 0, 320, 240});
     in.update();
     dx += in.query(MOUSE_DX);
     dy += in.query(MOUSE_DY);
