@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/backend.h"
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/gameplay/play_field.h"
@@ -47,6 +48,7 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::install(platform::realBackend());
   if (argc < 2) {
     std::fprintf(stderr, "usage: frame_loop_bench BUILD_DIR\n");
     return 2;

@@ -1,14 +1,12 @@
-// Which implementation of the platform services is in use, and how the
-// process ends. The real services are the default; tests and the replay
-// checker switch to the headless ones before any service is first used.
+// How the process ends, and the shorthand that installs the headless
+// services (see backend.h for the table itself).
 #pragma once
 
 namespace platform {
 
-// Switches every service to its headless implementation (no window, no
-// sound, scripted input, controllable clock). Call before first use.
+// install(headlessBackend()): no window, no sound, scripted input, a
+// controllable clock. Only in programs that link the headless backend.
 void useHeadless();
-bool isHeadless();
 
 // Thrown instead of ending the process when headless, so a test can see the
 // exit code of a start-up failure.

@@ -1,7 +1,7 @@
-// Software stand-in for the display device: a 640 x 480 ARGB back buffer,
+// The display device, drawn in software: a 640 x 480 ARGB back buffer,
 // textures, pre-transformed triangle fans and lines, the two blend pairs, and
-// a presenter that shows the picture (an SDL window, or a recording when
-// headless).
+// a presenter that shows the picture (the backend's display, or a recording
+// when headless).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 // The tool's dialog and message boxes as the tool's code sees them: a modal
 // dialog with a name box and its buttons, and modal boxes with OK or Yes/No.
-// No toolkit types here; the GTK form lives in gtk_dialogs.h.
+// No toolkit types here; each backend has its own form.
 #pragma once
 #include <string>
 #include <vector>
@@ -53,7 +53,7 @@ class HeadlessToolDialogs : public ToolDialogs {
   std::vector<BoxAnswer> answers;   // consumed front first; default when empty
 };
 
-// The GTK dialogs, or the headless ones after useHeadless().
+// The installed backend's dialogs.
 ToolDialogs& toolDialogs();
 HeadlessToolDialogs& headlessToolDialogs();
 

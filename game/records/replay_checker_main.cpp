@@ -1,3 +1,7 @@
 #include "game/records/replay_checker.h"
+#include "platform/platform.h"
 
-int main(int argc, char** argv) { return replayCheckerMain(argc, argv); }
+int main(int argc, char** argv) {
+  platform::useHeadless();
+  return replayCheckerMain(argc, argv);
+}

@@ -1,2 +1,7 @@
 #include "game/shell/startup.h"
-int main() { return runGame(); }
+#include "platform/backend.h"
+
+int main() {
+  platform::install(platform::realBackend());
+  return runGame();
+}

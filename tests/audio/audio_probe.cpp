@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "audio/wav_builder.h"
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
@@ -97,6 +98,7 @@ int peak(const char* file, double from) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::install(platform::realBackend());
   if (argc < 3) return fail("usage: audio_probe sound|music|music-missing DIR | peak FILE FROM");
   std::string mode = argv[1];
   if (mode == "peak") return peak(argv[2], argc > 3 ? std::atof(argv[3]) : 0.0);

@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "game/graphics/graphics.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 
 int main(int argc, char** argv) {
+  platform::install(platform::realBackend());
   if (argc != 8) return 64;
   int v[7];
   for (int i = 0; i < 7; ++i) v[i] = std::atoi(argv[i + 1]);

@@ -8,11 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "game/input/input.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 
 int main(int argc, char** argv) {
+  platform::install(platform::realBackend());
   double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
   const int gapMs = argc > 2 ? std::atoi(argv[2]) : 16;
   platform::Window& window = platform::window();

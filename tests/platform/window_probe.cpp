@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
@@ -67,6 +68,7 @@ int runBox() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::install(platform::realBackend());
   if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "window") == 0)
     return runWindow(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]) != 0,
                      argc == 6 ? std::atoi(argv[5]) : 5);

@@ -1,0 +1,154 @@
+// Picture files: DDS read field by field here, BMP and PNG by the backend's
+// picture codec.
+#include "platform/image_file.h"
+
+#include <squish.h>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/common/picture_codec.h"
+
+namespace platform {
+namespace {
+
+// Whole files above this are refused before reading: the largest picture
+// accepted is 4096 x 4096 x 4 bytes plus its header.
+constexpr uint64_t MAX_FILE_BYTES = uint64_t(MAX_IMAGE_SIDE) * MAX_IMAGE_SIDE * 4 + 4096;
+
+uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+LoadedImage failure(std::string why) {
+  LoadedImage r;
+  r.error = std::move(why);
+  return r;
+}
+
+bool sideOk(uint64_t side) { return side >= 1 && side <= uint64_t(MAX_IMAGE_SIDE); }
+
+// ---- DDS ----------------------------------------------------------------
+
+constexpr size_t DDS_HEADER = 128;  // magic and the 124-byte surface description
+constexpr uint32_t DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PIXELFORMAT = 0x1000;
+constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40;
+
+constexpr uint32_t fourCC(const char (&s)[5]) {
+  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 |
+         uint32_t(uint8_t(s[2])) << 16 | uint32_t(uint8_t(s[3])) << 24;
+}
+
+struct MaskFormat {
+  uint32_t bits, r, g, b, a;
+};
+// The uncompressed layouts read; alpha 0 means opaque.
+constexpr MaskFormat MASK_FORMATS[] = {
+    {32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},  // A8R8G8B8
+    {32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0},           // X8R8G8B8
+    {24, 0xFF0000, 0x00FF00, 0x0000FF, 0},                 // R8G8B8
+    {16, 0xF800, 0x07E0, 0x001F, 0},                       // R5G6B5
+    {16, 0x7C00, 0x03E0, 0x001F, 0x8000},                  // A1R5G5B5
+    {16, 0x7C00, 0x03E0, 0x001F, 0},                       // X1R5G5B5
+    {16, 0x0F00, 0x00F0, 0x000F, 0xF000},                  // A4R4G4B4
+    {16, 0x0F00, 0x00F0, 0x000F, 0},                       // X4R4G4B4
+};
+
+// A channel under mask widened to 8 bits; an empty mask reads as opaque.
+uint32_t channel(uint32_t pixel, uint32_t mask) {
+  if (mask == 0) return 255;
+  const uint32_t max = mask >> std::countr_zero(mask);
+  const uint32_t v = (pixel & mask) >> std::countr_zero(mask);
+  return (v * 255 + max / 2) / max;
+}
+
+LoadedImage decodeDds(const uint8_t* d, size_t size) {
+  if (size < DDS_HEADER) return failure("DDS header cut short");
+  if (le32(d + 4) != 124) return failure("DDS header size is not 124");
+  const uint32_t flags = le32(d + 8);
+  const uint32_t need = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+  if ((flags & need) != need) return failure("DDS header lacks width, height or format");
+  const uint32_t height = le32(d + 12), width = le32(d + 16);
+  if (!sideOk(width) || !sideOk(height)) return failure("DDS picture size out of range");
+  if (le32(d + 76) != 32) return failure("DDS pixel format size is not 32");
+  const uint32_t pfFlags = le32(d + 80), code = le32(d + 84), bits = le32(d + 88);
+  const uint8_t* data = d + DDS_HEADER;
+  const uint64_t available = size - DDS_HEADER;
+
+  LoadedImage img;
+  img.texture = std::make_unique<DeviceTexture>(int(width), int(height));
+  img.pictureWidth = int(width);
+  img.pictureHeight = int(height);
+  DeviceTexture& t = *img.texture;
+
+  if (pfFlags & DDPF_FOURCC) {
+    int squishFlags;
+    if (code == fourCC("DXT1")) squishFlags = squish::kDxt1;
+    else if (code == fourCC("DXT3")) squishFlags = squish::kDxt3;
+    else if (code == fourCC("DXT5")) squishFlags = squish::kDxt5;
+    else return failure("DDS compression not supported");
+    const uint64_t blockBytes = squishFlags == squish::kDxt1 ? 8 : 16;
+    const uint64_t bytes = uint64_t((width + 3) / 4) * ((height + 3) / 4) * blockBytes;
+    if (available < bytes) return failure("DDS picture data cut short");
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    squish::DecompressImage(rgba.data(), int(width), int(height), data, squishFlags);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        t.texels()[size_t(y) * t.width() + x] =
+            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+      }
+    return img;
+  }
+
+  if (!(pfFlags & DDPF_RGB)) return failure("DDS pixel format not supported");
+  const uint32_t r = le32(d + 92), g = le32(d + 96), b = le32(d + 100);
+  const uint32_t a = (pfFlags & DDPF_ALPHAPIXELS) ? le32(d + 104) : 0;
+  const MaskFormat* format = nullptr;
+  for (const MaskFormat& f : MASK_FORMATS)
+    if (f.bits == bits && f.r == r && f.g == g && f.b == b && f.a == a) format = &f;
+  if (!format) return failure("DDS pixel layout not supported");
+  // Rows are packed at whole bytes per pixel; the pitch field is not trusted.
+  const uint64_t bytesPerPixel = bits / 8, pitch = uint64_t(width) * bytesPerPixel;
+  if (available < pitch * height) return failure("DDS picture data cut short");
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = data + y * pitch;
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = row + x * bytesPerPixel;
+      const uint32_t v = bytesPerPixel == 4   ? le32(p)
+                         : bytesPerPixel == 3 ? (p[0] | p[1] << 8 | uint32_t(p[2]) << 16)
+                                              : le16(p);
+      t.texels()[size_t(y) * t.width() + x] = channel(v, format->a) << 24 |
+                                              channel(v, format->r) << 16 |
+                                              channel(v, format->g) << 8 | channel(v, format->b);
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+LoadedImage decodeImage(const uint8_t* data, size_t size) {
+  if (!data || size < 4) return failure("file too short for a picture");
+  if (size > MAX_FILE_BYTES) return failure("file too large for a picture");
+  if (std::memcmp(data, "DDS ", 4) == 0) return decodeDds(data, size);
+  if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
+    return decodeBmpOrPng(data, size, true);
+  if (std::memcmp(data, "BM", 2) == 0) return decodeBmpOrPng(data, size, false);
+  return failure("not a DDS, BMP or PNG file");
+}
+
+LoadedImage loadImageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return failure("cannot open " + path);
+  const std::streamoff length = in.tellg();
+  if (length < 0) return failure("cannot read " + path);
+  if (uint64_t(length) > MAX_FILE_BYTES) return failure("file too large for a picture");
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return failure("cannot read " + path);
+  return decodeImage(bytes.data(), bytes.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,455 @@
+// The drawing half of RenderDevice: triangle fans, the sprite, lines and
+// clipped images into the back buffer.
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cmath>
+#include <utility>
+
+#include "platform/common/pixel_ops.h"
+#include "platform/render_device.h"
+
+namespace platform {
+namespace {
+
+using pixel::BlendMode;
+
+// Positions are snapped to 1/16 pixel, so coverage tests are exact integer
+// arithmetic; beyond 2^24 pixels the products would not fit 64 bits, and
+// nothing sane lies there, so such primitives are dropped.
+constexpr int SUBPIXEL_BITS = 4;
+constexpr int64_t ONE = int64_t(1) << SUBPIXEL_BITS;
+constexpr double POSITION_LIMIT = double(1 << 24);
+// Texture coordinates beyond this many whole textures are dropped too.
+constexpr double TEXCOORD_LIMIT = double(1 << 16);
+// Texture coordinates are taken a little right of and below the pixel centre.
+// A covered centre on a top or left edge then samples inside the primitive,
+// so an image whose corners sit on pixel centres samples exactly the texels
+// of its source rectangle, whatever its scale or a rotation by right angles.
+constexpr double SAMPLE_NUDGE = 1.0 / 256;
+
+bool usablePosition(float v) { return std::isfinite(v) && std::fabs(v) < POSITION_LIMIT; }
+bool usableTexcoord(float v) { return std::isfinite(v) && std::fabs(v) < TEXCOORD_LIMIT; }
+bool usable(const ScreenVertex& v) {
+  return usablePosition(v.x) && usablePosition(v.y) && usableTexcoord(v.u) &&
+         usableTexcoord(v.v);
+}
+
+int64_t toFixed(float v) { return std::llround(double(v) * double(ONE)); }
+// The first pixel whose centre is at or after the fixed-point position.
+int64_t firstPixelAtOrAfter(int64_t fixed) { return (fixed + ONE - 1) >> SUBPIXEL_BITS; }
+// The last pixel whose centre is at or before it.
+int64_t lastPixelAtOrBefore(int64_t fixed) { return fixed >> SUBPIXEL_BITS; }
+
+// Nearest texel of a coordinate in texel units, wrapped into the texture.
+int texelIndex(double t, int size) { return int(int64_t(std::floor(t)) & (size - 1)); }
+
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes, with the same rounding as the
+// per-pixel arithmetic of pixel_ops.h (so both give identical pictures).
+inline __m128i div255x(__m128i v) {  // round(v / 255) per 16-bit lane, v <= 65025
+  v = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+inline __m128i modulate4(__m128i t, __m128i colour16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = div255x(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), colour16));
+  const __m128i hi = div255x(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), colour16));
+  return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i alphaHalf(__m128i s16, __m128i d16) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return div255x(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
+}
+
+template <BlendMode M>
+inline __m128i blend4(__m128i d, __m128i s) {
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  if constexpr (M == BlendMode::Add) {
+    return _mm_or_si128(_mm_adds_epu8(d, s), opaque);
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = alphaHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = alphaHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+  }
+}
+
+// The colour's channels as 16-bit lanes, twice (for two pixels).
+inline __m128i colourLanes(uint32_t c) {
+  return _mm_unpacklo_epi8(_mm_set1_epi32(int(c)), _mm_setzero_si128());
+}
+#endif
+
+template <BlendMode M>
+void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
+                  int dst) {
+  if constexpr (M == BlendMode::Alpha) {
+    if ((s >> 24) == 0) return;
+  } else if constexpr (M == BlendMode::Add) {
+    if ((s & 0xFFFFFFu) == 0) return;
+  }
+  for (int y = py0; y < py1; ++y) {
+    uint32_t* d = bb + y * SCREEN_WIDTH;
+    if (M == BlendMode::Alpha && (s >> 24) == 255) {
+      std::fill(d + px0, d + px1, s);
+      continue;
+    }
+    int x = px0;
+#if defined(__SSE2__)
+    if constexpr (M != BlendMode::Other) {
+      const __m128i s4 = _mm_set1_epi32(int(s));
+      for (; x + 4 <= px1; x += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + x);
+        _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+      }
+    }
+#endif
+    for (; x < px1; ++x) d[x] = pixel::blend<M>(d[x], s, src, dst);
+  }
+}
+
+template <BlendMode M>
+void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
+                  const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
+                  int dst) {
+  const int n = px1 - px0;
+  const bool white = colour == 0xFFFFFFFFu;
+  // Unscaled images read each row's texels straight through.
+  bool contiguous = true;
+  for (int i = 1; contiguous && i < n; ++i) contiguous = cols[i] == cols[i - 1] + 1;
+  for (int y = py0; y < py1; ++y) {
+    const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
+    uint32_t* d = bb + y * SCREEN_WIDTH + px0;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (M != BlendMode::Other) {
+      const __m128i c16 = colourLanes(colour);
+      for (; i + 4 <= n; i += 4) {
+        __m128i s4 = contiguous
+                         ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + cols[i]))
+                         : _mm_set_epi32(int(t[cols[i + 3]]), int(t[cols[i + 2]]),
+                                         int(t[cols[i + 1]]), int(t[cols[i]]));
+        if (!white) s4 = modulate4(s4, c16);
+        __m128i* p = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+      }
+    }
+#endif
+    for (; i < n; ++i) {
+      const uint32_t texel = t[cols[i]];
+      d[i] = pixel::blend<M>(d[i], white ? texel : pixel::modulate(texel, colour), src, dst);
+    }
+  }
+}
+
+// The rectangle of pixels [px0, px1) x [py0, py1), each sampling the texel
+// cols[x - px0], rows[y - py0] (or the plain colour without a texture).
+template <BlendMode M>
+void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
+              const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
+  if (!tex) return fillConstant<M>(bb, px0, px1, py0, py1, colour, src, dst);
+  bool oneTexel = true;
+  for (int i = 1; oneTexel && i < px1 - px0; ++i) oneTexel = cols[i] == cols[0];
+  for (int i = 1; oneTexel && i < py1 - py0; ++i) oneTexel = rows[i] == rows[0];
+  if (oneTexel) {
+    uint32_t s = pixel::modulate(tex->texel(cols[0], rows[0]), colour);
+    return fillConstant<M>(bb, px0, px1, py0, py1, s, src, dst);
+  }
+  fillTextured<M>(bb, px0, px1, py0, py1, cols, rows, *tex, colour, src, dst);
+}
+
+void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
+                      const int* rows, const DeviceTexture* tex, uint32_t colour, int src,
+                      int dst) {
+  switch (pixel::blendMode(src, dst)) {
+    case BlendMode::Alpha:
+      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
+                                        dst);
+    case BlendMode::Add:
+      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
+                                      dst);
+    case BlendMode::Other:
+      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
+                                        dst);
+  }
+}
+
+uint32_t blendAny(uint32_t d, uint32_t s, int src, int dst) {
+  switch (pixel::blendMode(src, dst)) {
+    case BlendMode::Alpha: return pixel::blendAlpha(d, s);
+    case BlendMode::Add: return pixel::blendAdd(d, s);
+    case BlendMode::Other: break;
+  }
+  return pixel::blendOther(d, s, src, dst);
+}
+
+// floor(a / b) for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+// Top-left corner, top-right, bottom-right, bottom-left, axis-aligned, with
+// texture coordinates aligned the same way: the common image quad, filled
+// span by span. False when the vertices are not of that shape.
+bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture, int src,
+                                   int dst) {
+  if (!(v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x))
+    return false;
+  if (!(v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u))
+    return false;
+  if (!(v[1].x > v[0].x && v[3].y > v[0].y)) return false;
+  const int64_t x0 = toFixed(v[0].x), x1 = toFixed(v[1].x);
+  const int64_t y0 = toFixed(v[0].y), y1 = toFixed(v[3].y);
+  const int64_t px0 = std::max<int64_t>(0, firstPixelAtOrAfter(x0));
+  const int64_t px1 = std::min<int64_t>(SCREEN_WIDTH, firstPixelAtOrAfter(x1));
+  const int64_t py0 = std::max<int64_t>(0, firstPixelAtOrAfter(y0));
+  const int64_t py1 = std::min<int64_t>(SCREEN_HEIGHT, firstPixelAtOrAfter(y1));
+  if (px0 >= px1 || py0 >= py1) return true;
+
+  std::array<int, SCREEN_WIDTH> cols{};
+  std::array<int, SCREEN_HEIGHT> rows{};
+  if (texture) {
+    const double W = texture->width(), H = texture->height();
+    const double sx0 = double(x0) / ONE, sx1 = double(x1) / ONE;
+    const double sy0 = double(y0) / ONE, sy1 = double(y1) / ONE;
+    const double u0 = v[0].u * W, u1 = v[1].u * W, t0 = v[0].v * H, t1 = v[3].v * H;
+    const double du = (u1 - u0) / (sx1 - sx0), dv = (t1 - t0) / (sy1 - sy0);
+    for (int64_t x = px0; x < px1; ++x)
+      cols[x - px0] = texelIndex(u0 + (double(x) + SAMPLE_NUDGE - sx0) * du, texture->width());
+    for (int64_t y = py0; y < py1; ++y)
+      rows[y - py0] = texelIndex(t0 + (double(y) + SAMPLE_NUDGE - sy0) * dv, texture->height());
+  }
+  fillRectAnyBlend(backBuffer_.data(), int(px0), int(px1), int(py0), int(py1), cols.data(),
+                   rows.data(), texture, v[0].colour, src, dst);
+  return true;
+}
+
+// One triangle of a fan. Clockwise on screen is front-facing; the fan's
+// colour is that of its first vertex, which the caller passes as a.
+void RenderDevice::fillTriangle(const ScreenVertex& a, const ScreenVertex& b0,
+                                const ScreenVertex& c0, DeviceTexture* texture, int src,
+                                int dst, bool cull) {
+  const ScreenVertex* pb = &b0;
+  const ScreenVertex* pc = &c0;
+  int64_t X[3] = {toFixed(a.x), toFixed(pb->x), toFixed(pc->x)};
+  int64_t Y[3] = {toFixed(a.y), toFixed(pb->y), toFixed(pc->y)};
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    if (cull) return;
+    std::swap(pb, pc);
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    area = -area;
+  }
+  const ScreenVertex* p[3] = {&a, pb, pc};
+
+  const int64_t minX = std::max<int64_t>(0, firstPixelAtOrAfter(std::min({X[0], X[1], X[2]})));
+  const int64_t maxX =
+      std::min<int64_t>(SCREEN_WIDTH - 1, lastPixelAtOrBefore(std::max({X[0], X[1], X[2]})));
+  const int64_t minY = std::max<int64_t>(0, firstPixelAtOrAfter(std::min({Y[0], Y[1], Y[2]})));
+  const int64_t maxY =
+      std::min<int64_t>(SCREEN_HEIGHT - 1, lastPixelAtOrBefore(std::max({Y[0], Y[1], Y[2]})));
+  if (minX > maxX || minY > maxY) return;
+
+  // Edge k runs from vertex k to k+1; inside is positive, and a centre exactly
+  // on a top or left edge counts as inside.
+  int64_t rowE[3], stepX[3], stepY[3];
+  for (int k = 0; k < 3; ++k) {
+    const int n = (k + 1) % 3;
+    const int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
+    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+    rowE[k] = dx * (minY * ONE - Y[k]) - dy * (minX * ONE - X[k]) - (topLeft ? 0 : 1);
+    stepX[k] = -dy * ONE;
+    stepY[k] = dx * ONE;
+  }
+
+  // Texture coordinates in texel units, affine over the triangle.
+  double u0 = 0, dudx = 0, dudy = 0, v0 = 0, dvdx = 0, dvdy = 0;
+  int W = 1, H = 1;
+  if (texture) {
+    W = texture->width();
+    H = texture->height();
+    const double x[3] = {double(X[0]) / ONE, double(X[1]) / ONE, double(X[2]) / ONE};
+    const double y[3] = {double(Y[0]) / ONE, double(Y[1]) / ONE, double(Y[2]) / ONE};
+    const double U[3] = {p[0]->u * double(W), p[1]->u * double(W), p[2]->u * double(W)};
+    const double V[3] = {p[0]->v * double(H), p[1]->v * double(H), p[2]->v * double(H)};
+    const double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    dudx = ((U[1] - U[0]) * (y[2] - y[0]) - (U[2] - U[0]) * (y[1] - y[0])) / d;
+    dudy = ((U[2] - U[0]) * (x[1] - x[0]) - (U[1] - U[0]) * (x[2] - x[0])) / d;
+    dvdx = ((V[1] - V[0]) * (y[2] - y[0]) - (V[2] - V[0]) * (y[1] - y[0])) / d;
+    dvdy = ((V[2] - V[0]) * (x[1] - x[0]) - (V[1] - V[0]) * (x[2] - x[0])) / d;
+    u0 = U[0] - dudx * x[0] - dudy * y[0];
+    v0 = V[0] - dvdx * x[0] - dvdy * y[0];
+  }
+
+  const uint32_t colour = a.colour;
+  for (int64_t py = minY; py <= maxY; ++py) {
+    int64_t e0 = rowE[0], e1 = rowE[1], e2 = rowE[2];
+    uint32_t* d = backBuffer_.data() + py * SCREEN_WIDTH;
+    const double sy = double(py) + SAMPLE_NUDGE;
+    for (int64_t px = minX; px <= maxX; ++px) {
+      if ((e0 | e1 | e2) >= 0) {
+        uint32_t s = colour;
+        if (texture) {
+          const double sx = double(px) + SAMPLE_NUDGE;
+          const int tu = texelIndex(u0 + dudx * sx + dudy * sy, W);
+          const int tv = texelIndex(v0 + dvdx * sx + dvdy * sy, H);
+          s = pixel::modulate(texture->texel(tu, tv), colour);
+        }
+        d[px] = blendAny(d[px], s, src, dst);
+      }
+      e0 += stepX[0];
+      e1 += stepX[1];
+      e2 += stepX[2];
+    }
+    for (int k = 0; k < 3; ++k) rowE[k] += stepY[k];
+  }
+}
+
+void RenderDevice::drawTriangleFan(const ScreenVertex* v, int count) {
+  if (!inScene_ || discardPixels_ || !v || count < 3) return;
+  for (int i = 0; i < count; ++i)
+    if (!usable(v[i])) return;
+  if (count == 4 && fillAlignedQuad(v, texture_, srcBlend_, dstBlend_)) return;
+  for (int i = 1; i + 1 < count; ++i)
+    fillTriangle(v[0], v[i], v[i + 1], texture_, srcBlend_, dstBlend_, true);
+}
+
+void RenderDevice::drawSprite(DeviceTexture* texture, PixelRect source, float scaleX,
+                              float scaleY, float centreX, float centreY, float rotation,
+                              float x, float y, uint32_t colour) {
+  if (!inScene_ || discardPixels_ || !texture) return;
+  const float w = float(source.right - source.left) * scaleX;
+  const float h = float(source.bottom - source.top) * scaleY;
+  float px[4] = {0, w, w, 0}, py[4] = {0, 0, h, h};
+  if (rotation != 0.0f) {
+    const double c = std::cos(double(rotation)), s = std::sin(double(rotation));
+    for (int i = 0; i < 4; ++i) {
+      const double dx = double(px[i]) - centreX, dy = double(py[i]) - centreY;
+      px[i] = float(centreX + dx * c - dy * s);
+      py[i] = float(centreY + dx * s + dy * c);
+    }
+  }
+  const float W = float(texture->width()), H = float(texture->height());
+  const float u[4] = {source.left / W, source.right / W, source.right / W, source.left / W};
+  const float t[4] = {source.top / H, source.top / H, source.bottom / H, source.bottom / H};
+  ScreenVertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {px[i] + x, py[i] + y, 0.0f, 1.0f, colour, u[i], t[i]};
+  for (const ScreenVertex& vertex : v)
+    if (!usable(vertex)) return;
+  // The sprite keeps its own states: alpha blending, no culling.
+  if (fillAlignedQuad(v, texture, DEVICE_BLEND_SRCALPHA, DEVICE_BLEND_INVSRCALPHA)) return;
+  fillTriangle(v[0], v[1], v[2], texture, DEVICE_BLEND_SRCALPHA, DEVICE_BLEND_INVSRCALPHA,
+               false);
+  fillTriangle(v[0], v[2], v[3], texture, DEVICE_BLEND_SRCALPHA, DEVICE_BLEND_INVSRCALPHA,
+               false);
+}
+
+void RenderDevice::drawLineList(const ScreenVertex* v, int count) {
+  if (!inScene_ || discardPixels_ || !v) return;
+  for (int i = 0; i + 1 < count; i += 2)
+    if (usable(v[i]) && usable(v[i + 1])) drawLine(v[i], v[i + 1]);
+}
+
+// One pixel per step along the longer axis, from the first end up to but not
+// including the last; the other coordinate is rounded to nearest, halves
+// towards positive. Only the steps that fall on the screen are visited.
+void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
+  const int64_t x1 = std::llround(a.x), y1 = std::llround(a.y);
+  const int64_t x2 = std::llround(b.x), y2 = std::llround(b.y);
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) return;
+
+  uint32_t colour = a.colour;
+  if (texture_) {
+    const int tu = texelIndex(double(a.u) * texture_->width(), texture_->width());
+    const int tv = texelIndex(double(a.v) * texture_->height(), texture_->height());
+    colour = pixel::modulate(texture_->texel(tu, tv), colour);
+  }
+
+  const bool xMajor = adx >= ady;
+  const int64_t steps = xMajor ? adx : ady;
+  const int64_t start = xMajor ? x1 : y1;
+  const int64_t dir = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int64_t limit = xMajor ? SCREEN_WIDTH : SCREEN_HEIGHT;
+  // Steps i whose major coordinate start + dir * i lies in [0, limit).
+  int64_t first, last;
+  if (dir > 0) {
+    first = std::max<int64_t>(0, -start);
+    last = std::min<int64_t>(steps - 1, limit - 1 - start);
+  } else {
+    first = std::max<int64_t>(0, start - (limit - 1));
+    last = std::min<int64_t>(steps - 1, start);
+  }
+  if (first > last) return;
+  const int64_t minorStart = xMajor ? y1 : x1;
+  const int64_t minorDelta = xMajor ? dy : dx;
+  const int64_t minorLimit = xMajor ? SCREEN_HEIGHT : SCREEN_WIDTH;
+  // minor(i) = minorStart + floor((2 i minorDelta + steps) / (2 steps)), kept
+  // as a quotient and remainder stepped along instead of divided per pixel.
+  const int64_t den = 2 * steps, inc = 2 * minorDelta;
+  const int64_t num = first * inc + steps;
+  int64_t q = floorDiv(num, den), r = num - q * den;
+  const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
+  uint32_t* bb = backBuffer_.data();
+  auto walk = [&](auto put) {
+    if (inc == 0) {  // straight along an axis: no stepping of the other coordinate
+      if (minorStart + q < 0 || minorStart + q >= minorLimit) return;
+      int64_t at = (start + dir * first) * majorStride + (minorStart + q) * minorStride;
+      const int64_t step = dir * majorStride;
+      for (int64_t i = first; i <= last; ++i, at += step) bb[at] = put(bb[at]);
+      return;
+    }
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t minor = minorStart + q;
+      if (minor >= 0 && minor < minorLimit) {
+        uint32_t& d = bb[(start + dir * i) * majorStride + minor * minorStride];
+        d = put(d);
+      }
+      r += inc;
+      if (r >= den) r -= den, ++q;
+      else if (r < 0) r += den, --q;
+    }
+  };
+  const int src = srcBlend_, dst = dstBlend_;
+  switch (pixel::blendMode(src, dst)) {
+    case BlendMode::Alpha:
+      if ((colour >> 24) == 255) walk([&](uint32_t) { return colour; });
+      else if ((colour >> 24) != 0) walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); });
+      break;
+    case BlendMode::Add: walk([&](uint32_t d) { return pixel::blendAdd(d, colour); }); break;
+    case BlendMode::Other:
+      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); });
+      break;
+  }
+}
+
+void RenderDevice::drawClipped(const DeviceTexture& image, int imageWidth, int imageHeight,
+                               int x, int y, PixelRect clip, uint32_t alpha) {
+  if (!inScene_ || discardPixels_) return;
+  imageWidth = std::min(imageWidth, image.width());
+  imageHeight = std::min(imageHeight, image.height());
+  const int64_t left = std::max<int64_t>({0, clip.left, x});
+  const int64_t top = std::max<int64_t>({0, clip.top, y});
+  const int64_t right = std::min<int64_t>({SCREEN_WIDTH, clip.right, int64_t(x) + imageWidth});
+  const int64_t bottom =
+      std::min<int64_t>({SCREEN_HEIGHT, clip.bottom, int64_t(y) + imageHeight});
+  for (int64_t py = top; py < bottom; ++py) {
+    uint32_t* d = backBuffer_.data() + py * SCREEN_WIDTH;
+    const uint32_t* s = image.texels() + (py - y) * image.width();
+    for (int64_t px = left; px < right; ++px) {
+      uint32_t t = s[px - x];
+      if (alpha != 255) t = (t & 0xFFFFFFu) | pixel::mul255(t >> 24, alpha) << 24;
+      d[px] = pixel::blendAlpha(d[px], t);
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/sdl/audio_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/sound_device.h"
+
+namespace platform {
+namespace {
+int users = 0;
+}
+
+bool acquireMixer() {
+  if (users > 0) {
+    ++users;
+    return true;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // MIDI support is loaded before the device opens so the music can use it.
+  Mix_Init(MIX_INIT_MID);
+  // The rate may follow the device; sounds are converted to what it gives.
+  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(SoundDevice::kChannels);
+  users = 1;
+  return true;
+}
+
+void releaseMixer() {
+  if (users == 0) return;
+  if (--users > 0) return;
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// SDL pieces shared by the SDL backend's files; included only inside platform/sdl/.
+#pragma once
+#include <SDL.h>
+
+namespace platform {
+
+// The game window, or null before it is created (or when headless).
+SDL_Window* sdlWindow();
+
+// While a message box is up the game window steps aside: out of full screen
+// (the desktop gets its own mode back) and hidden, so the box is in sight.
+// It comes back, as it was, when the game next polls its window events; a
+// box that ends the game therefore never brings it back.
+void putGameWindowAside();
+void bringGameWindowBack();
+
+// Starts SDL's video subsystem on first call; false when it cannot start
+// (no display). Later calls return the first result.
+bool initSdlVideo();
+
+// Starts recording key presses of the game's keys; safe to call repeatedly.
+void watchKeys();
+
+}  // namespace platform
