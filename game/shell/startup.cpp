@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
+#include "platform/render_device.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 
@@ -104,7 +105,11 @@ int runGame() {
   graphics = new Graphics;
   if (int code = graphics->init(handle, displaySettingsFrom(config)); code != 0) {
     StartupMessage m = graphicsFailureMessage(code);
-    failStartup(m.text, m.caption, handle);
+    // The display may say more than its code: which size it has no mode of.
+    std::string text = m.text;
+    if (const std::string& reason = platform::displayFailureReason(); !reason.empty())
+      text += "\n" + reason;
+    failStartup(text.c_str(), m.caption, handle);
   }
 
   input = new Input;

@@ -49,8 +49,8 @@ class SdlPresenter : public Presenter {
   bool paces_;
 };
 
-// The display's full-screen modes, and the one the common rule picks.
-bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
+// The display's full-screen modes, and what the common rule makes of them.
+ModeChoice findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
   std::vector<SDL_DisplayMode> offered;
   std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(display);
@@ -60,10 +60,13 @@ bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
     offered.push_back(m);
     modes.push_back({m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))});
   }
-  const std::optional<size_t> chosen = chooseDisplayMode(modes, r);
-  if (!chosen) return false;
-  found = offered[*chosen];
-  return true;
+  DisplayMode desktop{0, 0, 0, 0};
+  SDL_DisplayMode d;
+  if (SDL_GetDesktopDisplayMode(display, &d) == 0)
+    desktop = {d.w, d.h, d.refresh_rate, int(SDL_BITSPERPIXEL(d.format))};
+  const ModeChoice choice = chooseDisplayMode(modes, r, desktop);
+  if (choice.mode) found = offered[*choice.mode];
+  return choice;
 }
 
 // Presents a few black frames and times them: only a display that really
@@ -117,12 +120,17 @@ int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presente
   if (display < 0) display = 0;
   if (r.fullScreen) {
     SDL_DisplayMode mode;
-    if (findMode(display, r, mode)) {
-      SDL_SetWindowDisplayMode(window, &mode);
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-    } else if (r.vsyncWait) {
-      return 4;
+    const ModeChoice choice = findMode(display, r, mode);
+    if (!choice.sizeOffered) {
+      setDisplayFailureReason(missingSizeReason(r.width, r.height));
+      return 2;
     }
+    if (!choice.mode) return 4;
+    SDL_DisplayMode desktop;
+    const bool knowDesktop = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+    SDL_SetWindowDisplayMode(window, &mode);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    if (knowDesktop) noteModeSwitch(desktop, mode);
   }
   if (r.renderer < 0 || r.renderer > 2) return 3;
 

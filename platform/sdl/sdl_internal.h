@@ -14,6 +14,9 @@ SDL_Window* sdlWindow();
 void putGameWindowAside();
 void bringGameWindowBack();
 
+// The display calls it after switching the mode for full screen.
+void noteModeSwitch(const SDL_DisplayMode& desktop, const SDL_DisplayMode& chosen);
+
 // Starts SDL's video subsystem on first call; false when it cannot start
 // (no display). Later calls return the first result.
 bool initSdlVideo();

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 # Reads what a message box shows through the desktop's accessibility bus:
-#   box_text.py TITLE_REGEX [SECONDS]
-# waits for a dialog whose title matches, then prints its title, each text
+#   box_text.py TITLE_REGEX
+# looks once for a dialog whose title matches (a fresh process each time, so
+# nothing seen before is cached), then prints its title, each text
 # it shows and each button, one per line ("title: ...", "text: ...",
-# "button: ..."), a line break inside a text written as \n. Exits 1 when no such dialog appears in time.
+# "button: ..."), a line break inside a text written as \n. Exits 1 when
+# there is no such dialog yet.
 import re
 import sys
-import time
 
 import gi
 
@@ -47,22 +48,17 @@ def find_dialog(pattern):
 
 
 def main():
-    pattern = sys.argv[1]
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        dialog = find_dialog(pattern)
-        if dialog is not None:
-            found = []
-            texts(dialog, found)
-            if any(kind == "button" for kind, _ in found):
-                print("title: " + dialog.get_name())
-                for kind, value in found:
-                    print(kind + ": " + value.replace("\\", "\\\\").replace("\n", "\\n"))
-                return 0
-        time.sleep(0.2)
-    print("no box titled like '%s'" % pattern, file=sys.stderr)
-    return 1
+    dialog = find_dialog(sys.argv[1])
+    if dialog is None:
+        return 1
+    found = []
+    texts(dialog, found)
+    if not any(kind == "button" for kind, _ in found):
+        return 1
+    print("title: " + dialog.get_name())
+    for kind, value in found:
+        print(kind + ": " + value.replace("\\", "\\\\").replace("\n", "\\n"))
+    return 0
 
 
 sys.exit(main())

@@ -31,6 +31,15 @@ start() {
   group=$!
 }
 
+# What the box titled like $1 shows, read within 60 s.
+box_text() {
+  for _ in $(seq 120); do
+    /usr/bin/python3 "$here/box_text.py" "$1" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 # The box's own window (zenity's), not a game window of the same title.
 box_window() {
   for _ in $(seq 120); do
@@ -59,7 +68,7 @@ game_end() {
 expect_box() {
   local name=$1 title=$2 text=$3 button=${4:-OK}
   local seen
-  seen=$(/usr/bin/python3 "$here/box_text.py" "$title" 60) ||
+  seen=$(box_text "$title") ||
     { cat "$work/vx.err" >&2; fail "$name: no box titled $title"; }
   local shown_text
   shown_text=$(sed -n 's/^text: //p' <<<"$seen")
@@ -68,7 +77,7 @@ expect_box() {
   local box
   box=$(box_window "$title") || fail "$name: box window not found"
   # The box is light grey on screen, in front of every game window.
-  wait_brightness "$box" ">" 0.6 "box-$name" 40 || fail "$name: the box is not in sight"
+  wait_brightness "$box" ">" 0.6 "box-$name" 40 || { echo "box $box" >&2; xwininfo -root -tree | grep -v "has no name" >&2; shot "box-$name-screen" >/dev/null; fail "$name: the box is not in sight"; }
   press_in "$box" Return
   game_end || fail "$name: the game did not end after its box"
   [ "$rc" -eq 255 ] || { cat "$work/vx.err" >&2; fail "$name: game ended with $rc"; }
@@ -79,7 +88,7 @@ expect_box() {
 # with the game's process group.)
 fresh ''
 start
-seen=$(/usr/bin/python3 "$here/box_text.py" '個獲得$' 60) || fail "no first-start box"
+seen=$(box_text '個獲得$') || fail "no first-start box"
 grep -Eqx 'title: 古く青い箱 [ 0-9]{4} 個獲得' <<<"$seen" || fail "first-start title: $seen"
 [ "$(sed -n 's/^text: //p' <<<"$seen")" = '付属のpelmoraで、名前を登録してください。\nリプレイデータを公開する際に必要です。' ] || fail "first-start text: $seen"
 box=$(box_window '個獲得$')
@@ -124,6 +133,14 @@ if [ "${VX_XSERVER:-}" = xorg ]; then size='Width=1152\nHeight=864\n'; else size
 fresh "[CONFIG]\nNAME=tester\nFullScreen=1\nVSYNC_WAIT=1\n$size"
 start
 expect_box refresh-rate '^警告$' 'リフレッシュレート変更に失敗しました(´Д｀)'
+
+# Full screen at a size the display has no mode of, with and without the
+# vertical-blank wait: the failed-device box names the size.
+for vsync in 0 1; do
+  fresh "[CONFIG]\nNAME=tester\nFullScreen=1\nVSYNC_WAIT=$vsync\nWidth=1000\nHeight=700\n"
+  start
+  expect_box "missing-size-$vsync" '^\[ﾟдﾟ\]＜$' '[ﾟдﾟ]<デバイスの初期化に失敗\nこの画面には 1000×700 の画面モードがありません'
+done
 
 # No sound output.
 fresh "$base"
