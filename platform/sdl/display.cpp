@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/common/display_mode.h"
+#include "platform/common/present_pacing.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace platform {
@@ -37,6 +38,7 @@ class SdlPresenter : public Presenter {
                        destination.bottom - destination.top};
     if (SDL_RenderCopy(renderer_, texture_, &src, &dst) != 0) return false;
     SDL_RenderPresent(renderer_);
+    if (paces_) keepCheckingPace();
     return true;
   }
   // A lost renderer loses its textures; make the streaming one again.
@@ -44,6 +46,16 @@ class SdlPresenter : public Presenter {
   bool pacesAtSixtyHz() const override { return paces_; }
 
  private:
+  // While the vertical blank paces the game, its presents must keep coming
+  // 1/60 s apart; when they stop, presents no longer wait for it and the
+  // game's timer paces again, so play keeps its speed.
+  void keepCheckingPace() {
+    const double ms = double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    if (pacing_.notePresent(ms)) return;
+    paces_ = false;
+    SDL_RenderSetVSync(renderer_, 0);
+  }
+  PresentPacing pacing_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   bool paces_;
