@@ -9,13 +9,8 @@
 namespace datagen {
 
 const std::vector<std::string>& monoBoldFonts() {
-  static const std::vector<std::string> paths = {
-      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-      "/usr/share/fonts/dejavu/DejaVuSansMono-Bold.ttf",
-      "/usr/share/fonts/TTF/DejaVuSansMono-Bold.ttf",
-      "/usr/local/share/fonts/DejaVuSansMono-Bold.ttf",
-  };
-  return paths;
+  static const std::vector<std::string> families = {"DejaVu Sans Mono"};
+  return families;
 }
 
 namespace {

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
+
+#include "platform/font_lookup.h"
 
 namespace datagen {
 
@@ -56,15 +57,13 @@ struct FontFace::Impl {
 
 FontFace::FontFace(const std::vector<std::string>& candidates) : impl_(std::make_unique<Impl>()) {
   std::string tried;
-  for (const std::string& p : candidates) {
-    tried += "\n  " + p;
-    if (std::filesystem::exists(p)) {
-      path_ = p;
-      break;
-    }
+  for (const std::string& family : candidates) {
+    tried += "\n  " + family + " Bold";
+    path_ = platform::findFontFile(family, true);
+    if (!path_.empty()) break;
   }
   if (path_.empty())
-    throw std::runtime_error("no usable font found (install fonts-dejavu-core); tried:" + tried);
+    throw std::runtime_error("no usable font installed (install fonts-dejavu-core); looked for:" + tried);
   if (FT_Init_FreeType(&impl_->library) != 0) throw std::runtime_error("FreeType failed to start");
   if (FT_New_Face(impl_->library, path_.c_str(), 0, &impl_->face) != 0) {
     FT_Done_FreeType(impl_->library);

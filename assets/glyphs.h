@@ -32,8 +32,8 @@ struct GlyphBox {
 
 class FontFace {
  public:
-  // Opens the first font of `candidates` that exists; throws std::runtime_error
-  // naming every path tried when none does.
+  // Opens the bold face of the first family of `candidates` that is installed;
+  // throws std::runtime_error naming every family looked for when none is.
   explicit FontFace(const std::vector<std::string>& candidates);
   ~FontFace();
   FontFace(const FontFace&) = delete;

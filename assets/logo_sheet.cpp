@@ -10,13 +10,8 @@
 namespace datagen {
 
 const std::vector<std::string>& sansBoldFonts() {
-  static const std::vector<std::string> paths = {
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-      "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-      "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-  };
-  return paths;
+  static const std::vector<std::string> families = {"DejaVu Sans", "DejaVu Sans Mono"};
+  return families;
 }
 
 namespace {

@@ -8,7 +8,8 @@
 
 namespace datagen {
 
-// Fixed places where Debian puts the DejaVu fonts (fonts-dejavu-core).
+// The font families the sheets are drawn with, first choice first, found
+// through the platform's font lookup (fonts-dejavu-core installs them).
 const std::vector<std::string>& monoBoldFonts();
 const std::vector<std::string>& sansBoldFonts();
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/backend.h"
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/gameplay/play_field.h"
@@ -17,6 +16,8 @@
 #include "game/input/input.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/services.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -53,30 +54,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: frame_loop_bench BUILD_DIR\n");
     return 2;
   }
-  std::filesystem::current_path(std::filesystem::path(argv[1]) / "game");
+  ServiceOptions options;
+  options.folder = (std::filesystem::path(argv[1]) / "game").string();
+  options.display.fullScreen = 0;
+  options.silent = true;
+  switch (startServices(options).failed) {
+    case ServiceStep::None: break;
+    case ServiceStep::Display:
+      std::fprintf(stderr, "frame_loop_bench: no display or display device\n");
+      return 1;
+    case ServiceStep::Sound:
+      std::fprintf(stderr, "frame_loop_bench: no sound device (try SDL_AUDIODRIVER=dummy)\n");
+      return 1;
+    default:
+      std::fprintf(stderr, "frame_loop_bench: the services did not start\n");
+      return 1;
+  }
   platform::Window& window = platform::window();
-  if (!window.create("Tomvela", 640, 480, false)) {
-    std::fprintf(stderr, "frame_loop_bench: no display\n");
-    return 1;
-  }
-  frameTimer = new FrameTimer(window.handle());
-  graphics = new Graphics;
-  DisplaySettings settings;
-  settings.fullScreen = 0;
-  if (graphics->init(window.handle(), settings) != 0) {
-    std::fprintf(stderr, "frame_loop_bench: no display device\n");
-    return 1;
-  }
-  input = new Input;
-  input->init(window.handle(), nullptr, 1);
-  soundSystem = new SoundSystem;
-  if (soundSystem->init(window.handle()) != 0) {
-    std::fprintf(stderr, "frame_loop_bench: no sound device (try SDL_AUDIODRIVER=dummy)\n");
-    return 1;
-  }
-  soundSystem->muted = 1;
-  musicPlayer.disabled = 1;
-  game.init();
   scriptPlay();
 
   // Paced: 20 seconds of frames as the game runs them.

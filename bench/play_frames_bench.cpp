@@ -13,6 +13,7 @@
 #include "game/input/input.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/services.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -22,25 +23,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: play_frames_bench BUILD_DIR\n");
     return 2;
   }
-  std::filesystem::current_path(std::filesystem::path(argv[1]) / "game");
   platform::useHeadless();
-  platform::Window& window = platform::window();
-  window.create("Tomvela", 640, 480, false);
-  frameTimer = new FrameTimer(window.handle());
-  graphics = new Graphics;
-  DisplaySettings settings;
-  settings.fullScreen = 0;
-  settings.vsyncWait = 0;
-  if (graphics->init(window.handle(), settings) != 0) {
-    std::fprintf(stderr, "no display device\n");
-    return 1;
-  }
-  input = new Input;
-  input->init(window.handle(), nullptr, 1);
-  soundSystem = new SoundSystem;
-  soundSystem->init(window.handle());
+  ServiceOptions options;
+  options.folder = (std::filesystem::path(argv[1]) / "game").string();
+  options.display.fullScreen = 0;
+  options.display.vsyncWait = 0;
   try {
-    game.init();
+    if (startServices(options).failed == ServiceStep::Display) {
+      std::fprintf(stderr, "no display device\n");
+      return 1;
+    }
   } catch (const platform::ProcessExit&) {
     std::fprintf(stderr, "start-up failed (game data built?)\n");
     return 1;

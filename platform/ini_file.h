@@ -1,6 +1,5 @@
-// Private-profile (INI) reads and writes with the rules of the classic
-// Windows functions: sections and keys compare case-insensitively, a missing
-// file or key gives the default, a write keeps every other line.
+// INI file reads and writes: sections and keys compare case-insensitively,
+// a missing file or key gives the default, a write keeps every other line.
 #pragma once
 #include <string>
 
@@ -11,7 +10,7 @@ namespace platform {
 int readIniInt(const std::string& path, const std::string& section,
                const std::string& key, int defaultValue);
 
-// String read, cut to bufferSize - 1 bytes as the classic call does. A value
+// String read, cut to bufferSize - 1 bytes (room for the end mark). A value
 // surrounded by one pair of quotes loses them.
 std::string readIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& defaultValue,

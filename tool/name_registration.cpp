@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 #include "platform/user.h"
 
 namespace {
@@ -27,7 +28,7 @@ void dropPartialCharacter(std::string& text) {
 
 }  // namespace
 
-std::string configFilePath() { return platform::workingDirectory() + "/config.ini"; }
+std::string configFilePath() { return platform::joinPath(platform::workingDirectory(), "config.ini"); }
 
 namespace {
 

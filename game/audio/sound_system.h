@@ -21,7 +21,7 @@ class SoundSystem {
   static constexpr int kSlots = 32;
   SoundSystem();
   virtual ~SoundSystem();
-  // 0, or 1 (no device) / 2 (cooperative level).
+  // 0, or 1 when the sound output cannot be opened.
   int init(void* window);
   // 0 or an error code 1-8.
   int load(const char* file);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -11,17 +10,16 @@
 #include "game/gameplay/object_registry.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
-#include "platform/render_device.h"
 #include "game/input/input.h"
 #include "game/records/replay.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
-#include "game/shell/startup.h"
+#include "game/shell/services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/window.h"
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -76,50 +74,40 @@ std::string jsonString(const std::string& s) {
   return out + "\"";
 }
 
-// The services of a start-up, headless and silent, at the configured defaults
-// that a replay relies on: every frame drawn.
-bool startServices() {
-  platform::Window& window = platform::window();
-  window.create("Tomvela", 640, 480, false);
-  void* handle = window.handle();
-  frameTimer = new FrameTimer(handle);
-  graphics = new Graphics;
-  DisplaySettings settings;
-  settings.fullScreen = 0;
-  settings.vsyncWait = 0;
-  settings.drawEveryOtherFrame = 0;
-  settings.noBackDraw = 0;
-  if (graphics->init(handle, settings) != 0) {
-    std::cerr << "vx-replay: the display device could not be set up\n";
-    return false;
-  }
-  // Every frame is drawn, so the drawing's random draws happen as in the
-  // game, but nobody looks at the picture.
-  graphics->device->setDiscardPixels(true);
-  input = new Input;
-  soundSystem = new SoundSystem;
-  if (input->init(handle, nullptr, 1) != 0 || soundSystem->init(handle) != 0) {
-    std::cerr << "vx-replay: input or sound could not be set up\n";
+// The services of a start-up, silent, in the program's own folder where the
+// game data lies, at the configured defaults that a replay relies on: every
+// frame drawn, so the drawing's random draws happen as in the game, but
+// nobody looks at the picture.
+bool startCheckerServices() {
+  ServiceOptions options;
+  options.folder = platform::programFolder();
+  options.display.fullScreen = 0;
+  options.display.vsyncWait = 0;
+  options.display.drawEveryOtherFrame = 0;
+  options.display.noBackDraw = 0;
+  options.discardPixels = true;
+  options.silent = true;
+  if (options.folder.empty()) {
+    std::cerr << "vx-replay: the folder of the program is not known\n";
     return false;
   }
   try {
-    game.init();
+    switch (startServices(options).failed) {
+      case ServiceStep::None: return true;
+      case ServiceStep::Folder:
+        std::cerr << "vx-replay: cannot enter the folder of the program: " << options.folder << "\n";
+        return false;
+      case ServiceStep::Display:
+        std::cerr << "vx-replay: the display device could not be set up\n";
+        return false;
+      default:
+        std::cerr << "vx-replay: input or sound could not be set up\n";
+        return false;
+    }
   } catch (const platform::ProcessExit&) {
     std::cerr << "vx-replay: the game data in data/ beside vx-replay could not be loaded\n";
     return false;
   }
-  soundSystem->muted = 1;
-  musicPlayer.disabled = 1;
-  return true;
-}
-
-void stopServices() { shutdownServices(); }
-
-std::filesystem::path executableFolder(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return exe.parent_path();
 }
 
 int usage() {
@@ -224,7 +212,6 @@ int replayCheckerMain(int argc, char** argv) {
   }
   if (fileArg.empty()) return usage();
 
-  platform::useHeadless();
   auto file = platform::readFile(fileArg);
   if (!file) {
     std::cerr << "vx-replay: cannot read " << fileArg << "\n";
@@ -237,19 +224,12 @@ int replayCheckerMain(int argc, char** argv) {
   }
 
   // The game data lies beside the program, whatever the caller's folder.
-  std::error_code ec;
-  std::filesystem::current_path(executableFolder(argc > 0 ? argv[0] : "vx-replay"), ec);
-  if (ec) {
-    std::cerr << "vx-replay: cannot enter the folder of the program: " << ec.message() << "\n";
-    return 2;
-  }
-
-  if (!startServices()) {
-    stopServices();
+  if (!startCheckerServices()) {
+    shutdownServices();
     return 2;
   }
   ReplayCheck check = checkReplay(*file, trace ? &std::cout : nullptr);
-  stopServices();
+  shutdownServices();
   std::cout << formatReplayCheck(check, json);
   return check.match ? 0 : 1;
 }

@@ -5,15 +5,14 @@
 
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
-#include "game/gameplay/object_registry.h"
-#include "game/graphics/graphics.h"
 #include "game/input/input.h"
 #include "game/shell/config.h"
-#include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/render_device.h"
 #include "platform/shell.h"
@@ -39,7 +38,7 @@ constexpr const char* kInstanceName = "1袋にビタミンC3000mg配合！";
   platform::messageBox().show(
       "付属のpelmoraで、名前を登録してください。\nリプレイデータを公開する際に必要です。",
       caption, platform::BoxButtons::Ok, nullptr);
-  platform::shell().startProgram(folder + "/pelmora");
+  platform::shell().startCompanion(folder, "pelmora");
   platform::exitProcess(-1);
 }
 
@@ -85,39 +84,34 @@ void handleWindowEvent(int event) {
 
 int runGame() {
   const std::string folder = platform::workingDirectory();
-  Config config = readConfig(folder + "/config.ini");
+  Config config = readConfig(platform::joinPath(folder, "config.ini"));
   useDefaultSizeWhenOutOfRange(config);
   game.showFps = config.fps;
 
   if (isDefaultName(config.name)) runRegistration(folder);
 
+  ServiceOptions options;
+  options.display = displaySettingsFrom(config);
+  options.instanceName = kInstanceName;
+  options.makeReplayFolder = true;
+  const ServicesStarted started = startServices(options);
   platform::Window& window = platform::window();
-  window.create(kWindowTitle, config.width, config.height, config.fullScreen != 0);
   void* handle = window.handle();
-
-  frameTimer = new FrameTimer(handle);
-  if (frameTimer->claimSingleInstance(kInstanceName)) {
-    failStartup("二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!", kWindowTitle, nullptr);
+  switch (started.failed) {
+    case ServiceStep::Instance: failStartup("二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!", kWindowTitle, nullptr);
+    case ServiceStep::Display: {
+      StartupMessage m = graphicsFailureMessage(started.displayCode);
+      // The display may say more than its code: which size it has no mode of.
+      std::string text = m.text;
+      if (const std::string& reason = platform::displayFailureReason(); !reason.empty())
+        text += "\n" + reason;
+      failStartup(text.c_str(), m.caption, handle);
+    }
+    case ServiceStep::Input: failStartup("入力関連の不明なエラー", "警告", handle);
+    case ServiceStep::Sound: failStartup("DirectSound関連の不明なエラー", "警告", handle);
+    case ServiceStep::Folder:
+    case ServiceStep::None: break;
   }
-
-  platform::makeFolder(folder + "/replay");
-
-  graphics = new Graphics;
-  if (int code = graphics->init(handle, displaySettingsFrom(config)); code != 0) {
-    StartupMessage m = graphicsFailureMessage(code);
-    // The display may say more than its code: which size it has no mode of.
-    std::string text = m.text;
-    if (const std::string& reason = platform::displayFailureReason(); !reason.empty())
-      text += "\n" + reason;
-    failStartup(text.c_str(), m.caption, handle);
-  }
-
-  input = new Input;
-  soundSystem = new SoundSystem;
-  if (input->init(handle, nullptr, 1) != 0) failStartup("入力関連の不明なエラー", "警告", handle);
-  if (soundSystem->init(handle) != 0) failStartup("DirectSound関連の不明なエラー", "警告", handle);
-
-  game.init();
 
   // Only the value 1 switches sound and music on.
   soundSystem->muted = config.sound != 1 ? 1 : 0;
@@ -141,21 +135,4 @@ int runGame() {
 
   shutdownServices();
   return 0;
-}
-
-void shutdownServices() {
-  delete input;
-  input = nullptr;
-  delete soundSystem;
-  soundSystem = nullptr;
-  delete graphics;
-  graphics = nullptr;
-  delete frameTimer;
-  frameTimer = nullptr;
-
-  // Every object still on the field is deleted exactly once.
-  clearObjectRegistry();
-  // The music library may be torn down before the game core at exit, so the
-  // music is freed now; the core's destructor then finds nothing open.
-  musicPlayer.close();
 }

@@ -155,7 +155,7 @@ int readIniInt(const std::string& path, const std::string& section, const std::s
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  // Too many digits wrap around, as the classic call does.
+  // Too many digits wrap around: the value is kept modulo 2^32.
   uint32_t result = 0;
   for (char c : s) {
     if (c < '0' || c > '9') break;

@@ -1,6 +1,7 @@
 // The real display: full-screen mode choice, the renderer, and presenting the
 // back buffer through a streaming texture stretched onto the window.
 #include "platform/sdl/display.h"
+#include "platform/sdl/display_modes.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,23 +62,48 @@ class SdlPresenter : public Presenter {
   bool paces_;
 };
 
-// The display's full-screen modes, and what the common rule makes of them.
+DisplayMode asMode(const SDL_DisplayMode& m) {
+  return {m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))};
+}
+
+}  // namespace
+
+std::optional<SDL_DisplayMode> pickDisplayMode(const std::vector<SDL_DisplayMode>& offered,
+                                               const DisplayRequest& r,
+                                               const SDL_DisplayMode& desktop) {
+  std::vector<DisplayMode> modes;
+  for (const SDL_DisplayMode& m : offered) modes.push_back(asMode(m));
+  const ModeChoice choice = chooseDisplayMode(modes, r, asMode(desktop));
+  if (!choice.mode) return std::nullopt;
+  return offered[*choice.mode];
+}
+
+bool offersSize(const std::vector<SDL_DisplayMode>& offered, const DisplayRequest& r) {
+  for (const SDL_DisplayMode& m : offered)
+    if (m.w == r.width && m.h == r.height) return true;
+  return false;
+}
+
+namespace {
+
+// The display's full-screen modes, and what the common rule makes of them
+// (the chosen one in found; choice.mode set when there is one).
 ModeChoice findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
   std::vector<SDL_DisplayMode> offered;
-  std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
-    offered.push_back(m);
-    modes.push_back({m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))});
+    if (SDL_GetDisplayMode(display, i, &m) == 0) offered.push_back(m);
   }
-  DisplayMode desktop{0, 0, 0, 0};
-  SDL_DisplayMode d;
-  if (SDL_GetDesktopDisplayMode(display, &d) == 0)
-    desktop = {d.w, d.h, d.refresh_rate, int(SDL_BITSPERPIXEL(d.format))};
-  const ModeChoice choice = chooseDisplayMode(modes, r, desktop);
-  if (choice.mode) found = offered[*choice.mode];
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(display, &desktop);
+  const std::optional<SDL_DisplayMode> chosen = pickDisplayMode(offered, r, desktop);
+  ModeChoice choice;
+  choice.sizeOffered = offersSize(offered, r);
+  if (chosen) {
+    found = *chosen;
+    choice.mode = 0;
+  }
   return choice;
 }
 

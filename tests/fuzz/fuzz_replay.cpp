@@ -17,8 +17,8 @@
 #include "game/records/replay_checker.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/services.h"
 #include "platform/platform.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -30,28 +30,19 @@ void startServices() {
   const char* gameDir = std::getenv("VX_GAME_DIR");
   fs::path data = fs::path(gameDir ? gameDir : VX_FUZZ_GAME_DIR) / "data";
   FUZZ_CHECK(fs::exists(data / "font.dds"));
-  fs::current_path(fuzz::scratchFolder());
-  fs::create_directory_symlink(data, "data");
-  fs::create_directory("replay");
+  const fs::path folder = fuzz::scratchFolder();
+  fs::create_directory_symlink(data, folder / "data");
 
-  platform::Window& window = platform::window();
-  window.create("Tomvela", 640, 480, false);
-  frameTimer = new FrameTimer(window.handle());
-  graphics = new Graphics;
-  DisplaySettings settings;
-  settings.fullScreen = 0;
-  settings.vsyncWait = 0;
+  ServiceOptions options;
+  options.folder = folder.string();
+  options.makeReplayFolder = true;
+  options.display.fullScreen = 0;
+  options.display.vsyncWait = 0;
   // The background grid makes no random draws, so the play runs the same
   // without it; it is most of the time of a frame under the sanitizers.
-  settings.noBackDraw = 1;
-  FUZZ_CHECK(graphics->init(window.handle(), settings) == 0);
-  input = new Input;
-  soundSystem = new SoundSystem;
-  FUZZ_CHECK(input->init(window.handle(), nullptr, 1) == 0);
-  FUZZ_CHECK(soundSystem->init(window.handle()) == 0);
-  game.init();
-  soundSystem->muted = 1;
-  musicPlayer.disabled = 1;
+  options.display.noBackDraw = 1;
+  options.silent = true;
+  FUZZ_CHECK(startServices(options));
 }
 
 }  // namespace

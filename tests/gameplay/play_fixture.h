@@ -11,16 +11,20 @@
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/services.h"
 #include "platform/platform.h"
 
 class PlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::useHeadless();
-    frameTimer = new FrameTimer(nullptr);
+    // The play alone: frame timer and input, no window, display or sound.
+    ServiceOptions options;
+    options.window = false;
+    options.useMouse = false;
+    options.initGame = false;
+    startServices(options);
     frameTimer->setSeed(1234);
-    input = new Input;
-    input->init(nullptr, nullptr, 0);
     clearObjectRegistry();
     playField.replaying = 0;
     playField.reset(320, 240);
@@ -32,14 +36,7 @@ class PlayTest : public ::testing::Test {
     resultScene.step = 0;
   }
 
-  void TearDown() override {
-    clearObjectRegistry();
-    delete input;
-    input = nullptr;
-    delete frameTimer;
-    frameTimer = nullptr;
-  }
-
+  void TearDown() override { shutdownServices(); }
 
  public:
   // A present, still target of the given kind and heat at (x, y).

@@ -16,7 +16,7 @@ struct IntCase {
   int expected;      // with default 640
 };
 
-TEST(IniFile, IntegerReadsFollowTheClassicRules) {
+TEST(IniFile, IntegerReadsTakeTheLeadingDecimalNumber) {
   const IntCase cases[] = {
       {nullptr, "CONFIG", "Width", 640},
       {"", "CONFIG", "Width", 640},
@@ -33,7 +33,7 @@ TEST(IniFile, IntegerReadsFollowTheClassicRules) {
       {"[CONFIG]\nWidth=-\n", "CONFIG", "Width", 0},
       {"[CONFIG]\nWidth=0x20\n", "CONFIG", "Width", 0},
       {"[CONFIG]\nWidth=\n", "CONFIG", "Width", 640},   // empty value reads as missing
-      {"[CONFIG]\nWidth=4294967297\n", "CONFIG", "Width", 1},  // wraps like the original
+      {"[CONFIG]\nWidth=4294967297\n", "CONFIG", "Width", 1},  // wraps modulo 2^32
       {"[CONFIG]\nWidth=\"800\"\n", "CONFIG", "Width", 800},
       {"[CONFIG]\nHeight=600\n", "CONFIG", "Width", 640},
       {"[OTHER]\nWidth=800\n", "CONFIG", "Width", 640},

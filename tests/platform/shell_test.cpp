@@ -36,6 +36,16 @@ TEST(Shell, StartsTheProgramByPathWithoutArguments) {
   EXPECT_EQ(awaitFile(dir, "args"), "0\n");
 }
 
+// The companion is named by its base name; the folder may end in a slash.
+TEST(Shell, StartsTheCompanionByItsBaseNameInTheFolder) {
+  TempFolder dir;
+  writeScript(dir, "pelmora", "touch " + (dir / "ran") + "\n");
+  EXPECT_TRUE(platform::shell().startCompanion(dir.path + "/", "pelmora"));
+  awaitFile(dir, "ran");
+  EXPECT_TRUE(std::filesystem::exists(dir / "ran"));
+  EXPECT_FALSE(platform::shell().startCompanion(dir.path, "missing"));
+}
+
 // Ended children of this process that nobody has collected.
 int zombieChildren() {
   int count = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/graphics/graphics.h"
 #include "game/graphics/texture.h"
 #include "game/records/ranking_table.h"
+#include "game/records/replay.h"
 #include "game/scenes/result_scene.h"
 #include "game/scenes/title_scene.h"
 #include "game/shell/frame_timer.h"
@@ -24,6 +26,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
+#include "platform/sound_device.h"
 #include "support/headless_game.h"
 
 extern RankingTable rankingTable;
@@ -228,6 +231,36 @@ TEST_F(SceneFlow, ReplayKeysNeedTheirFile) {
   EXPECT_EQ(playField.replaying, 1);
 }
 
+// F1 plays the last play (vx_00), F2 the best (vx_01); pressed in one frame,
+// F2 wins. Each file carries its own seed, so the seed shows which was read.
+TEST_F(SceneFlow, EachReplayKeyPlaysItsOwnFile) {
+  auto block = std::make_unique<ReplayBlock>();
+  const struct {
+    const char* file;
+    int32_t seed;
+  } files[] = {{"replay/vx_00.rpy", 1111}, {"replay/vx_01.rpy", 2222}};
+  for (const auto& f : files) {
+    block->replaySeed = f.seed;
+    ASSERT_TRUE(platform::replaceFile(f.file, Replay::toBytes(*block)));
+  }
+  const struct {
+    std::vector<Key> keys;
+    int32_t seed;
+  } cases[] = {{{Key::F1}, 1111}, {{Key::F2}, 2222}, {{Key::F1, Key::F2}, 2222}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("keys " + std::to_string(c.keys.size()) + ", seed " + std::to_string(c.seed));
+    toMenu();
+    for (Key k : c.keys) platform::headlessKeyboard().tap(k);
+    frame();
+    EXPECT_EQ(titleScene.step, TitleFadeOut);
+    EXPECT_EQ(playField.replaying, 1);
+    EXPECT_EQ(game.playSeed, c.seed);
+    EXPECT_EQ(playField.replay.replaySeed, c.seed);
+    game.state = Title;
+    titleScene.step = TitleFadeIn;
+  }
+}
+
 TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
   // Back from a replay with F1 still held: the first title frame waits.
   platform::HeadlessKeyboard& keys = platform::headlessKeyboard();
@@ -247,6 +280,46 @@ TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
   const int queriesAfter = keys.queries[static_cast<int>(Key::F1)];
   frame();
   EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)], queriesAfter);
+}
+
+// A lost ball and the time running out end the same way: the sound on the
+// first frame, the trail shortened by one each frame from the speed the play
+// ended at, and GAME OVER on the 61st frame.
+TEST_F(SceneFlow, BallLostAndTimeUpRunTheTrailOutOver61Frames) {
+  const struct {
+    int step;
+    const char* sound;
+  } endings[] = {{ResultBallLost, "data/pyoro34.wav"}, {ResultTimeUp, "data/fall05.wav"}};
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.sound);
+    playField.replaying = 0;
+    playField.speed = 40;
+    game.state = Result;
+    resultScene.step = e.step;
+    const size_t playsBefore = platform::headlessSoundDevice().plays.size();
+    std::vector<int32_t> speeds;
+    int frames = 0;
+    while (resultScene.step == e.step && frames < 100) {
+      frame();
+      ++frames;
+      speeds.push_back(playField.speed);
+    }
+    EXPECT_EQ(frames, 61);
+    EXPECT_EQ(resultScene.step, ResultGameOver);
+    const auto names = platform::headlessSoundDevice().playedNames();
+    ASSERT_EQ(names.size(), playsBefore + 1);
+    EXPECT_EQ(names.back(), e.sound);
+    // Frame 1 takes the speed as the trail; frame n sets it to 40 - (n - 2).
+    ASSERT_GE(speeds.size(), 42u);
+    EXPECT_EQ(speeds[0], 40);
+    EXPECT_EQ(speeds[1], 40);
+    EXPECT_EQ(speeds[2], 39);
+    EXPECT_EQ(speeds[40], 1);
+    EXPECT_EQ(speeds.back(), 1);
+    // Out of the way for the next ending: the GAME OVER step is not tested here.
+    game.state = Title;
+    titleScene.step = TitleFadeIn;
+  }
 }
 
 TEST_F(SceneFlow, ReplayEndingByTimeUpShowsNoMessage) {

@@ -12,6 +12,7 @@
 #include "game/input/input.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/services.h"
 #include "game/shell/startup.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -33,17 +34,10 @@ inline DisplaySettings windowedSettings() {
 inline void startHeadlessGame(DisplaySettings settings = windowedSettings(),
                               const std::filesystem::path& folder = builtGameFolder()) {
   platform::useHeadless();
-  std::filesystem::current_path(folder);
-  platform::window().create("Tomvela", settings.width, settings.height, settings.fullScreen != 0);
-  void* handle = platform::window().handle();
-  frameTimer = new FrameTimer(handle);
-  graphics = new Graphics;
-  graphics->init(handle, settings);
-  input = new Input;
-  input->init(handle, nullptr, 1);
-  soundSystem = new SoundSystem;
-  soundSystem->init(handle);
-  game.init();
+  ServiceOptions options;
+  options.folder = folder.string();
+  options.display = settings;
+  startServices(options);
 }
 
 inline void stopHeadlessGame() { shutdownServices(); }

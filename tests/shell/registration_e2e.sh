@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cp -r "$VX_GAME_DIR"/. "$work"/
 cd "$work"
 rm -f config.ini
-# A stand-in tool that records that it ran, and where.
+# In the tool's place, a script that records that it ran, and where.
 cat >pelmora <<'TOOL'
 #!/bin/sh
 pwd >"$(dirname "$0")/pelmora.ran"

@@ -11,6 +11,7 @@
 #include "game/graphics/texture.h"
 #include "game/input/input.h"
 #include "game/shell/frame_timer.h"
+#include "game/shell/services.h"
 #include "game/shell/startup.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -51,23 +52,20 @@ bool startServices(std::string* why, DisplaySettings settings) {
   } while (!fs::create_directory(folder));
   if (gameDir && fs::exists(fs::path(gameDir) / "data"))
     fs::create_symlink(fs::path(gameDir) / "data", fs::path(folder) / "data");
-  fs::create_directory(fs::path(folder) / "replay");
-  fs::current_path(folder);
 
-  platform::Window& window = platform::window();
-  window.create("Tomvela", 640, 480, false);
-  frameTimer = new FrameTimer(window.handle());
-  graphics = new Graphics;
-  settings.fullScreen = 0;
-  settings.vsyncWait = 0;
-  if (graphics->init(window.handle(), settings) != 0) {
+  ServiceOptions options;
+  options.folder = folder;
+  options.makeReplayFolder = true;
+  options.display = settings;
+  options.display.fullScreen = 0;
+  options.display.vsyncWait = 0;
+  // The picture sheets are loaded on their own (loadTextures), so a test
+  // sees which part failed.
+  options.initGame = false;
+  if (::startServices(options).failed == ServiceStep::Display) {
     if (why) *why = "Graphics::init failed";
     return false;
   }
-  input = new Input;
-  input->init(window.handle(), nullptr, 1);
-  soundSystem = new SoundSystem;
-  soundSystem->init(window.handle());
   return true;
 }
 

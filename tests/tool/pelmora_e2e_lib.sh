@@ -1,5 +1,5 @@
 # Shared by the pelmora end-to-end scripts: a private copy of the game folder
-# with a stand-in xdg-open that records how it was called.
+# with an xdg-open of our own that records how it was called.
 work=$(mktemp -d)
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT

@@ -1,0 +1,24 @@
+// Names of files and folders as the system spells them: the running
+// program's folder, joined paths, the file of a program beside another.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The folder that holds the running program's file, without a trailing
+// separator; empty when the system cannot tell.
+std::string programFolder();
+
+// name inside folder, with one separator between them; an empty folder
+// gives name as it is.
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// The file of the program called baseName in folder, named as the system
+// names programs (on Linux the base name itself).
+std::string programPath(const std::string& folder, const std::string& baseName);
+
+// Makes folder the working folder, against which relative names are read
+// and written. False when it cannot be entered.
+bool enterFolder(const std::string& folder);
+
+}  // namespace platform
