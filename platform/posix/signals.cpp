@@ -34,8 +34,8 @@ void watchEndSignals(void (*onEnd)()) {
   struct sigaction action {};
   action.sa_handler = onEndSignal;
   sigemptyset(&action.sa_mask);
-  // Slow calls are interrupted, so a wait for a box sees the signal.
-  action.sa_flags = 0;
+  // Calls under way go on (a box being waited for is closed by the hook).
+  action.sa_flags = SA_RESTART;
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
 }
 

@@ -111,6 +111,9 @@ SDL_Window* sdlWindow() { return gameWindow; }
 void putGameWindowAside() {
   if (!gameWindow || aside) return;
   aside = true;
+  // What the display has said about the window so far is taken in first, so
+  // SDL knows it is shown (a window made a moment ago).
+  SDL_PumpEvents();
   asideFullScreen = (SDL_GetWindowFlags(gameWindow) & SDL_WINDOW_FULLSCREEN) != 0;
   if (asideFullScreen) SDL_SetWindowFullscreen(gameWindow, 0);
   SDL_HideWindow(gameWindow);

@@ -14,10 +14,10 @@ trap 'if [ -n "$group" ]; then kill -- -"$group" 2>/dev/null || true; fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 socket=vx-wayland-$$
-# A desktop without its panel: nothing there for a stray click to start.
-printf '[shell]\npanel-position=none\n' > "$work/weston.ini"
-weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=800 --height=600 \
-  --idle-time=0 --config="$work/weston.ini" --log="$work/weston.log" >/dev/null 2>&1 &
+# The kiosk shell gives each window the whole output, so the pointer is over
+# it wherever it rests (the desktop shell places windows at random).
+weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --socket="$socket" \
+  --width=800 --height=600 --idle-time=0 --no-config --log="$work/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
 for _ in $(seq 200); do grep -q "window id" "$work/weston.log" 2>/dev/null && break; sleep 0.05; done
 output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -1)
@@ -26,9 +26,13 @@ output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p' "$work/weston.log"
 for _ in $(seq 200); do xwininfo -id "$output" 2>/dev/null | grep -q IsViewable && break; sleep 0.05; done
 
 # Runs a program as a Wayland client only (no X display to fall back to),
-# as the leader of its own process group.
+# as the leader of its own process group. (No leak check: SDL unloads the
+# Wayland and decoration libraries it opened before the check at exit, which
+# then cannot tell their allocations from ours; the X11 runs check the same
+# code.)
 on_wayland() {
   (export WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy
+   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
    unset DISPLAY
    exec setsid "$@") &
   group=$!
@@ -40,7 +44,10 @@ probe_out="$work/probe.out"
 on_wayland "$VX_BUILD_DIR/tests/input/mouse_probe" 5 >"$probe_out" 2>"$work/probe.err"
 for _ in $(seq 100); do grep -q ready "$probe_out" && break; sleep 0.05; done
 sleep 1
-# A press gives the probe's surface the focus (and counts once); then moves.
+# The window has appeared under the resting pointer: a small move there and
+# back gives it the pointer, a press the focus (counted once); then moves.
+xdotool mousemove_relative -- 5 5; sleep 0.2
+xdotool mousemove_relative -- -5 -5; sleep 0.2
 xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.3
 xdotool mousemove_relative -- 30 20; sleep 0.2
 xdotool mousemove_relative -- 10 -5; sleep 0.2
@@ -49,10 +56,13 @@ wait "$group" || fail "probe: $(cat "$work/probe.err")"
 group=
 line=$(grep moved "$probe_out") || fail "probe said nothing"
 read -r _ dx dy _ left _ <<<"$line"
-[ "$dx" -eq 40 ] && [ "$dy" -eq 15 ] || fail "probe moved $dx $dy, want 40 15"
+# (Whether the move that brought the pointer in counts is the compositor's
+# affair: within 5 of the moves made afterwards.)
+[ "$dx" -ge 35 ] && [ "$dx" -le 45 ] && [ "$dy" -ge 10 ] && [ "$dy" -le 20 ] ||
+  fail "probe moved $dx $dy, want about 40 15"
 [ "$left" -eq 1 ] || fail "probe saw $left presses, want 1"
 
-# The game: its dark logo, then the bright title on weston's grey desktop.
+# The game: its dark logo, then the bright title.
 cp -r "$VX_GAME_DIR"/. "$work/game/" 2>/dev/null || { mkdir -p "$work/game"; cp -r "$VX_GAME_DIR"/. "$work/game/"; }
 printf '[CONFIG]\nNAME=tester\nFullScreen=0\n' > "$work/game/config.ini"
 cd "$work/game"
