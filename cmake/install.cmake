@@ -4,6 +4,8 @@
 include(GNUInstallDirs)
 set(VX_REL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tomvela)
 install(TARGETS vx vx-replay pelmora RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tomvela)
+# The ranking server beside them: its replay checks use the same data/.
+install(TARGETS vx_ranking.cgi RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tomvela)
 install(DIRECTORY ${VX_GAME_DIR}/data DESTINATION ${CMAKE_INSTALL_LIBDIR}/tomvela
         PATTERN ".stamp" EXCLUDE)
 configure_file(${CMAKE_SOURCE_DIR}/dist/tomvela.in ${CMAKE_BINARY_DIR}/tomvela @ONLY)

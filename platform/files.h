@@ -20,6 +20,14 @@ bool fileExists(const std::string& path);
 std::optional<std::vector<uint8_t>> readFile(const std::string& path,
                                              size_t maxBytes = SIZE_MAX);
 
+// Reads a regular file of at most maxBytes. A directory, FIFO, device or
+// socket is refused before anything can block (it is opened non-blocking and
+// looked at first), and so is a longer file. nullopt with problem set to a
+// short English reason ("missing", "not a regular file", "larger than N
+// bytes", "unreadable").
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
+                                                    std::string* problem = nullptr);
+
 // Replaces the file as one step: a new file beside it (exclusive create),
 // written whole, flushed, renamed over the old one, the folder flushed.
 // On any failure the old file is left as it was and the new one removed.

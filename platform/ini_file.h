@@ -1,7 +1,9 @@
 // INI file reads and writes: sections and keys compare case-insensitively,
 // a missing file or key gives the default, a write keeps every other line.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +17,11 @@ int readIniInt(const std::string& path, const std::string& section,
 std::string readIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& defaultValue,
                           size_t bufferSize);
+
+// The same string read over a file's bytes already in memory.
+std::string readIniStringFrom(const std::vector<uint8_t>& bytes, const std::string& section,
+                              const std::string& key, const std::string& defaultValue,
+                              size_t bufferSize);
 
 // Writes key=value into section, creating file, section or key as needed and
 // keeping every other line. The file is replaced atomically. False on failure.

@@ -1,65 +1,70 @@
-// vx_ranking.cgi: shows the online ranking, and stores a submission of the
-// ranking tool when the query carries one.
-//
-// Configuration: the file named by $VX_RANKING_CONFIG, else vx_ranking.conf
-// beside the program; section "SERVER", keys "DATABASE" (the SQLite file) and
-// "SETTINGS" (the ranking.ini holding the check constants shared with the tool).
+// vx_ranking.cgi: the online ranking. Started by the web server's FastCGI
+// module or by spawn-fcgi it stays resident and answers request after
+// request over one database connection; run as a plain CGI it answers one.
+// Its settings come from $VX_RANKING_CONFIG or /etc/tomvela/ranking.conf
+// (see server/server_settings.h), never from beside the program.
+#include <fcgiapp.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "platform/ini_file.h"
-#include "server/page.h"
-#include "server/store.h"
-#include "server/submission.h"
+#include "server/ranking_service.h"
 
 namespace {
 
-constexpr int kShownRows = 100;
-
-void respond(const char* status, const std::string& type, const std::string& body) {
-  std::printf("Status: %s\r\nContent-Type: %s\r\nCache-Control: no-store\r\n\r\n", status, type.c_str());
-  std::fwrite(body.data(), 1, body.size(), stdout);
+int64_t contentLength(const char* text) {
+  if (!text || !*text) return -1;
+  char* end = nullptr;
+  long long n = std::strtoll(text, &end, 10);
+  return (*end == '\0' && n >= 0) ? n : -1;
 }
 
-std::string configPath() {
-  if (const char* env = std::getenv("VX_RANKING_CONFIG"); env && *env) return env;
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  auto dir = error ? std::filesystem::path(".") : self.parent_path();
-  return (dir / "vx_ranking.conf").string();
+HttpRequest requestFrom(const char* method, const char* query, const char* type, const char* length) {
+  HttpRequest request;
+  request.method = method ? method : "GET";
+  request.query = query ? query : "";
+  request.contentType = type ? type : "";
+  request.contentLength = contentLength(length);
+  return request;
+}
+
+int runCgi(RankingService& service) {
+  HttpRequest request = requestFrom(std::getenv("REQUEST_METHOD"), std::getenv("QUERY_STRING"),
+                                    std::getenv("CONTENT_TYPE"), std::getenv("CONTENT_LENGTH"));
+  request.readBody = [](char* buffer, size_t n) { return std::fread(buffer, 1, n, stdin); };
+  const std::string out = responseText(service.handle(request));
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+int runFastCgi(RankingService& service) {
+  if (FCGX_Init() != 0) return 1;
+  // The library would only note a stop request and wait for the next
+  // connection; every answered submission is committed, so stop at once.
+  std::signal(SIGTERM, SIG_DFL);
+  FCGX_Request fcgi;
+  FCGX_InitRequest(&fcgi, 0, 0);
+  while (FCGX_Accept_r(&fcgi) >= 0) {
+    HttpRequest request = requestFrom(FCGX_GetParam("REQUEST_METHOD", fcgi.envp),
+                                      FCGX_GetParam("QUERY_STRING", fcgi.envp),
+                                      FCGX_GetParam("CONTENT_TYPE", fcgi.envp),
+                                      FCGX_GetParam("CONTENT_LENGTH", fcgi.envp));
+    request.readBody = [&fcgi](char* buffer, size_t n) {
+      int got = FCGX_GetStr(buffer, static_cast<int>(n), fcgi.in);
+      return got > 0 ? static_cast<size_t>(got) : size_t{0};
+    };
+    const std::string out = responseText(service.handle(request));
+    FCGX_PutStr(out.data(), static_cast<int>(out.size()), fcgi.out);
+    FCGX_Finish_r(&fcgi);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main() {
-  const std::string config = configPath();
-  const std::string database = platform::readIniString(config, "SERVER", "DATABASE", "", 4096);
-  const std::string settings = platform::readIniString(config, "SERVER", "SETTINGS", "", 4096);
-  auto keys = loadRankingKeys(settings);
-  RankingStore store;
-  if (database.empty() || !keys || !store.open(database)) {
-    respond("500 Internal Server Error", "text/plain; charset=utf-8",
-            "ranking server is not configured\n");
-    return 0;
-  }
-  const char* query = std::getenv("QUERY_STRING");
-  std::string marked;
-  bool haveMark = false;
-  if (query && *query) {
-    ParsedSubmission parsed = parseSubmission(query, *keys);
-    if (!parsed.submission) {
-      respond("400 Bad Request", "text/plain; charset=utf-8", "refused: " + parsed.error + "\n");
-      return 0;
-    }
-    if (!store.submit(*parsed.submission)) {
-      respond("503 Service Unavailable", "text/plain; charset=utf-8", "database busy, try again\n");
-      return 0;
-    }
-    marked = parsed.submission->name;
-    haveMark = true;
-  }
-  respond("200 OK", "text/html; charset=utf-8", rankingPage(store.top(kShownRows), haveMark ? &marked : nullptr));
-  return 0;
+  RankingService service;
+  return FCGX_IsCGI() ? runCgi(service) : runFastCgi(service);
 }

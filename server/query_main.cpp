@@ -1,30 +1,47 @@
 // vx-ranking-query SETTINGS NAME SCORE_HIGH SCORE_LOW CHAIN AC [--forge]:
-// prints the query string a submission of that entry carries (the name sent
-// as it stands, so use plain names). Used by the server's tests and benchmark.
+// prints the query string the tool sends for that entry (through the shared
+// ranking rules), or with --forge one whose entry check value is off by one.
+// vx-ranking-query SETTINGS --many PREFIX COUNT: COUNT queries of the names
+// PREFIX1, PREFIX2, ... with scores from 20001 up, one a line.
+// Used by the server's tests and benchmark.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "server/submission.h"
+#include "game/records/ranking_rules.h"
 
 int main(int argc, char** argv) {
-  if (argc < 7) {
-    std::fprintf(stderr, "usage: vx-ranking-query SETTINGS NAME HIGH LOW CHAIN AC [--forge]\n");
+  const bool many = argc == 5 && std::strcmp(argv[2], "--many") == 0;
+  if (argc < 7 && !many) {
+    std::fprintf(stderr,
+                 "usage: vx-ranking-query SETTINGS NAME HIGH LOW CHAIN AC [--forge]\n"
+                 "       vx-ranking-query SETTINGS --many PREFIX COUNT\n");
     return 2;
   }
-  auto keys = loadRankingKeys(argv[1]);
-  if (!keys) {
-    std::fprintf(stderr, "vx-ranking-query: no RANKING settings in %s\n", argv[1]);
+  auto read = readRankingSettings(argv[1]);
+  if (!read.settings) {
+    std::fprintf(stderr, "vx-ranking-query: no usable RANKING settings in %s\n", argv[1]);
     return 2;
   }
-  uint32_t high = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
-  uint32_t low = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
-  int32_t chain = static_cast<int32_t>(std::strtol(argv[5], nullptr, 10));
-  int32_t ac = static_cast<int32_t>(std::strtol(argv[6], nullptr, 10));
-  bool forge = argc > 7 && std::strcmp(argv[7], "--forge") == 0;
-  int32_t v3 = entryCheckValue(high, low, chain, ac, *keys) + (forge ? 1 : 0);
-  std::printf("v4=%s&v6=%d&v5=%%2025%%2f03%%2f24&v1=%d&v2=%d&v7=%d&v3=%d\n", argv[2],
-              highCheckValue(high, *keys), static_cast<int32_t>(low), chain, ac, v3);
+  if (many) {
+    const long count = std::strtol(argv[4], nullptr, 10);
+    for (long i = 1; i <= count; ++i) {
+      const RankingEntry entry{static_cast<uint32_t>(20000 + i), 0, 3, 1};
+      std::printf("%s\n", submissionQuery(argv[3] + std::to_string(i), " 25/03/24", entry, *read.settings).c_str());
+    }
+    return 0;
+  }
+  RankingEntry entry;
+  entry.scoreHigh = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
+  entry.scoreLow = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
+  entry.chain = static_cast<int32_t>(std::strtol(argv[5], nullptr, 10));
+  entry.bestFeverChain = static_cast<int32_t>(std::strtol(argv[6], nullptr, 10));
+  std::string query = submissionQuery(argv[2], " 25/03/24", entry, *read.settings);
+  if (argc > 7 && std::strcmp(argv[7], "--forge") == 0) {
+    size_t at = query.rfind("&v3=") + 4;
+    query = query.substr(0, at) + std::to_string(entryCheckValue(entry, *read.settings) + 1);
+  }
+  std::printf("%s\n", query.c_str());
   return 0;
 }

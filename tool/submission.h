@@ -8,15 +8,6 @@
 #include "platform/tool_dialogs.h"
 #include "tool/ranking_settings.h"
 
-// scoreHigh * P + Q in 32 bits, wrapping.
-int32_t highCheckValue(uint32_t scoreHigh, const RankingSettings& settings);
-
-// ((scoreLow % chain) + scoreHigh) * (bestFeverChain + R) % S + T in 32 bits,
-// wrapping, remainders truncating. A chain of 0 takes the first remainder
-// as 0.
-int32_t entryCheckValue(uint32_t scoreLow, uint32_t scoreHigh, int32_t chain,
-                        int32_t bestFeverChain, const RankingSettings& settings);
-
 // The ranking page with the query of slot 0 of table for name: keys v4, v6,
 // v5, v1, v2, v7, v3 in that order.
 std::string submissionAddress(const RankingSettings& settings, const std::string& name,

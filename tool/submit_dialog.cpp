@@ -15,7 +15,7 @@ using platform::DialogForm;
 namespace {
 
 void showRankingPage(platform::ToolDialogs& dialog) {
-  const RankingSettingsResult settings = loadRankingSettings();
+  const ToolRankingSettings settings = loadRankingSettings();
   if (!settings.settings) {
     dialog.show(settings.problem, kToolCaption, BoxButtons::Ok, true);
     return;

@@ -78,9 +78,9 @@ std::string jsonString(const std::string& s) {
 // game data lies, at the configured defaults that a replay relies on: every
 // frame drawn, so the drawing's random draws happen as in the game, but
 // nobody looks at the picture.
-bool startCheckerServices() {
+bool startCheckerServices(const std::string& folder, std::string& error) {
   ServiceOptions options;
-  options.folder = platform::programFolder();
+  options.folder = folder;
   options.display.fullScreen = 0;
   options.display.vsyncWait = 0;
   options.display.drawEveryOtherFrame = 0;
@@ -88,24 +88,24 @@ bool startCheckerServices() {
   options.discardPixels = true;
   options.silent = true;
   if (options.folder.empty()) {
-    std::cerr << "vx-replay: the folder of the program is not known\n";
+    error = "the folder of the game data is not known";
     return false;
   }
   try {
     switch (startServices(options).failed) {
       case ServiceStep::None: return true;
       case ServiceStep::Folder:
-        std::cerr << "vx-replay: cannot enter the folder of the program: " << options.folder << "\n";
+        error = "cannot enter the folder of the game data: " + options.folder;
         return false;
       case ServiceStep::Display:
-        std::cerr << "vx-replay: the display device could not be set up\n";
+        error = "the display device could not be set up";
         return false;
       default:
-        std::cerr << "vx-replay: input or sound could not be set up\n";
+        error = "input or sound could not be set up";
         return false;
     }
   } catch (const platform::ProcessExit&) {
-    std::cerr << "vx-replay: the game data in data/ beside vx-replay could not be loaded\n";
+    error = "the game data in " + options.folder + "/data could not be loaded";
     return false;
   }
 }
@@ -171,6 +171,19 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
   return check;
 }
 
+std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
+                                               const std::string& gameFolder, std::ostream* trace,
+                                               std::string& error) {
+  platform::useHeadless();
+  if (!startCheckerServices(gameFolder, error)) {
+    shutdownServices();
+    return std::nullopt;
+  }
+  ReplayCheck check = checkReplay(file, trace);
+  shutdownServices();
+  return check;
+}
+
 std::string formatReplayCheck(const ReplayCheck& c, bool json) {
   std::ostringstream out;
   std::string score = scoreText(c.scoreHigh, c.scoreLow);
@@ -224,12 +237,12 @@ int replayCheckerMain(int argc, char** argv) {
   }
 
   // The game data lies beside the program, whatever the caller's folder.
-  if (!startCheckerServices()) {
-    shutdownServices();
+  std::string error;
+  auto check = checkReplayInFolder(*file, platform::programFolder(), trace ? &std::cout : nullptr, error);
+  if (!check) {
+    std::cerr << "vx-replay: " << error << "\n";
     return 2;
   }
-  ReplayCheck check = checkReplay(*file, trace ? &std::cout : nullptr);
-  shutdownServices();
-  std::cout << formatReplayCheck(check, json);
-  return check.match ? 0 : 1;
+  std::cout << formatReplayCheck(*check, json);
+  return check->match ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // compares the score it reaches with the score the file recorded.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ struct ReplayCheck {
 // the headless services already created. One line per Playing frame goes to
 // trace when it is given.
 ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace);
+
+// The whole check as vx-replay runs it: switches to the headless services,
+// enters gameFolder (which holds data/), starts the services, re-runs the
+// play and stops them again. nullopt with error set when the services or the
+// game data could not be set up. The process's working folder stays changed,
+// so a caller that needs it runs this in a process of its own.
+std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
+                                               const std::string& gameFolder, std::ostream* trace,
+                                               std::string& error);
 
 // The fields as readable lines, or as one JSON object.
 std::string formatReplayCheck(const ReplayCheck& check, bool json);

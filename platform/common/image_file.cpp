@@ -151,4 +151,29 @@ LoadedImage loadImageFile(const std::string& path) {
   return decodeImage(bytes.data(), bytes.size());
 }
 
+namespace {
+uint32_t headerLe32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t headerLe16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t headerBe32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+}  // namespace
+
+bool pictureHeaderSize(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
+  if (png) {
+    if (size < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+    w = headerBe32(d + 16);
+    h = headerBe32(d + 20);
+    return true;
+  }
+  if (size < 26) return false;
+  if (headerLe32(d + 14) == 12) {  // the old core header with 16-bit sides
+    w = headerLe16(d + 18);
+    h = headerLe16(d + 20);
+    return true;
+  }
+  const int32_t sw = int32_t(headerLe32(d + 18)), sh = int32_t(headerLe32(d + 22));
+  w = sw < 0 ? uint64_t(-int64_t(sw)) : uint64_t(sw);
+  h = sh < 0 ? uint64_t(-int64_t(sh)) : uint64_t(sh);
+  return true;
+}
+
 }  // namespace platform

@@ -117,17 +117,22 @@ Place find(const std::vector<Line>& lines, const std::string& section, const std
 }
 
 // The value as the file holds it, or nullopt when the file or key is missing.
-std::optional<std::string> rawValue(const std::string& path, const std::string& section,
-                                    const std::string& key) {
-  auto bytes = readFile(path);
-  if (!bytes) return std::nullopt;
-  auto lines = splitLines(*bytes);
+std::optional<std::string> rawValueFrom(const std::vector<uint8_t>& bytes,
+                                        const std::string& section, const std::string& key) {
+  auto lines = splitLines(bytes);
   Place place = find(lines, section, key);
   if (place.keyLine < 0) return std::nullopt;
   std::string_view value = entryOf(lines[place.keyLine].text)->value;
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);
+}
+
+std::optional<std::string> rawValue(const std::string& path, const std::string& section,
+                                    const std::string& key) {
+  auto bytes = readFile(path);
+  if (!bytes) return std::nullopt;
+  return rawValueFrom(*bytes, section, key);
 }
 
 // Cuts to at most limit bytes; a cut inside a UTF-8 character drops the
@@ -169,6 +174,13 @@ std::string readIniString(const std::string& path, const std::string& section, c
                           const std::string& defaultValue, size_t bufferSize) {
   if (bufferSize == 0) return "";
   return cut(rawValue(path, section, key).value_or(defaultValue), bufferSize - 1);
+}
+
+std::string readIniStringFrom(const std::vector<uint8_t>& bytes, const std::string& section,
+                              const std::string& key, const std::string& defaultValue,
+                              size_t bufferSize) {
+  if (bufferSize == 0) return "";
+  return cut(rawValueFrom(bytes, section, key).value_or(defaultValue), bufferSize - 1);
 }
 
 bool writeIniString(const std::string& path, const std::string& section, const std::string& key,

@@ -11,4 +11,8 @@ namespace platform {
 // against MAX_IMAGE_SIDE from the file's own header before decoding.
 LoadedImage decodeBmpOrPng(const uint8_t* data, size_t size, bool png);
 
+// The picture's sides from a BMP or PNG file's own header; false when the
+// header is cut short.
+bool pictureHeaderSize(const uint8_t* data, size_t size, bool png, uint64_t& width, uint64_t& height);
+
 }  // namespace platform

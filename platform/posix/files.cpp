@@ -123,6 +123,41 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t max
   return data;
 }
 
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
+                                                    std::string* problem) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (problem) *problem = why;
+    return std::nullopt;
+  };
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(errno == ENOENT ? "missing" : "unreadable");
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return fail("not a regular file");
+  }
+  // Regular files never block; the flag goes so reads behave as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::vector<uint8_t> data;
+  uint8_t chunk[16384];
+  // One byte more than allowed tells a longer file from one of exactly maxBytes.
+  const size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  while (data.size() < limit) {
+    size_t want = std::min(sizeof chunk, limit - data.size());
+    ssize_t n = read(fd, chunk, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return fail("unreadable");
+    }
+    if (n == 0) break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  close(fd);
+  if (data.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+  return data;
+}
+
 bool replaceFile(const std::string& path, const void* data, size_t size) {
   // The new file takes the old one's permissions; a new one gets the umask's.
   mode_t mode = 0666;

@@ -9,10 +9,6 @@
 namespace platform {
 namespace {
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
 LoadedImage failure(std::string why) {
   LoadedImage r;
   r.error = std::move(why);
@@ -21,32 +17,12 @@ LoadedImage failure(std::string why) {
 
 bool sideOk(uint64_t side) { return side >= 1 && side <= uint64_t(MAX_IMAGE_SIDE); }
 
-// The picture size from the file's own header, checked before SDL_image
-// allocates anything for it.
-bool headerSize(const uint8_t* d, size_t size, bool png, uint64_t& w, uint64_t& h) {
-  if (png) {
-    if (size < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
-    w = be32(d + 16);
-    h = be32(d + 20);
-    return true;
-  }
-  if (size < 26) return false;
-  if (le32(d + 14) == 12) {  // the old core header with 16-bit sides
-    w = le16(d + 18);
-    h = le16(d + 20);
-    return true;
-  }
-  const int32_t sw = int32_t(le32(d + 18)), sh = int32_t(le32(d + 22));
-  w = sw < 0 ? uint64_t(-int64_t(sw)) : uint64_t(sw);
-  h = sh < 0 ? uint64_t(-int64_t(sh)) : uint64_t(sh);
-  return true;
-}
-
 }  // namespace
 
 LoadedImage decodeBmpOrPng(const uint8_t* d, size_t size, bool png) {
   uint64_t w = 0, h = 0;
-  if (!headerSize(d, size, png, w, h)) return failure("picture header cut short");
+  // The size is checked before SDL_image allocates anything for it.
+  if (!pictureHeaderSize(d, size, png, w, h)) return failure("picture header cut short");
   if (!sideOk(w) || !sideOk(h)) return failure("picture size out of range");
   SDL_RWops* rw = SDL_RWFromConstMem(d, int(size));
   if (!rw) return failure(SDL_GetError());

@@ -110,7 +110,7 @@ void runAndCheck() {
   }
   FUZZ_CHECK(code == 0);
   FUZZ_CHECK(dialog.openedForms.size() == 1 && dialog.openedForms[0] == platform::DialogForm::Submit);
-  const RankingSettingsResult settings = loadRankingSettings();
+  const ToolRankingSettings settings = loadRankingSettings();
   if (!settings.settings) {
     FUZZ_CHECK(addresses.empty());
     return;

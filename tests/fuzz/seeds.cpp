@@ -11,6 +11,7 @@
 #include "audio/wav_builder.h"
 #include "game/gameplay/play_field.h"
 #include "game/records/replay.h"
+#include "game/records/ranking_rules.h"
 #include "game/records/ranking_table.h"
 
 namespace fuzz {
@@ -251,6 +252,25 @@ std::vector<Bytes> replaySeeds() {
   return {swinging, wild, still, start};
 }
 
+std::vector<Bytes> serverSeeds() {
+  RankingSettings keys;
+  keys.host = "localhost";
+  keys.p = 7919;
+  keys.q = 104729;
+  keys.r = 31;
+  keys.s = 1000003;
+  keys.t = 4099;
+  return {
+      text(submissionQuery("A B&C", " 25/03/24", {123456, 0, 42, 7}, keys)),
+      text(submissionQuery("\xe5\xb1\xb1\xe7\x94\xb0", " 26/12/18", {999999999, 99, 1000, 2000000}, keys)),
+      text("v4=mallory&v6=104729&v5=%2025%2f03%2f24&v1=50000&v2=12&v7=3&v3=1"),
+      text("page=2&search=a%25b%3c&proven=1"),
+      text("search=n1+x&page=3"),
+      text("replay=fan"),
+      text("search=%e2%80%ae%ef%bb%bf%00%ff"),
+  };
+}
+
 }  // namespace
 
 const std::vector<Target>& targets() {
@@ -261,6 +281,7 @@ const std::vector<Target>& targets() {
       {"tool", 2048, 10, toolSeeds},
       {"dds", 1 << 17, 10, ddsSeeds},
       {"bmp", 1 << 17, 10, bmpSeeds},
+      {"server", 4096, 10, serverSeeds},
       // A whole play of seven minutes runs the game's frames one by one.
       {"replay", kReplayFileSize, 600, replaySeeds},
   };

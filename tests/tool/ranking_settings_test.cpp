@@ -11,7 +11,7 @@ using RankingSettingsTest = ToolDirTest;
 TEST_F(RankingSettingsTest, ReadsHostAndTheFiveConstants) {
   writeFile("data/ranking.ini",
             "[RANKING]\nHOST=ranking.example:81\nP=-7\nQ=2147483647\nR=0\nS=1\nT=-2147483648\n");
-  const RankingSettingsResult result = loadRankingSettings();
+  const ToolRankingSettings result = loadRankingSettings();
   ASSERT_TRUE(result.settings) << result.problem;
   EXPECT_EQ(result.settings->host, "ranking.example:81");
   EXPECT_EQ(result.settings->p, -7);
@@ -41,7 +41,7 @@ TEST_F(RankingSettingsTest, MissingOrBadValuesAreAProblemNamingTheKey) {
   };
   for (const Case& c : cases) {
     writeFile("data/ranking.ini", c.file);
-    const RankingSettingsResult result = loadRankingSettings();
+    const ToolRankingSettings result = loadRankingSettings();
     EXPECT_FALSE(result.settings) << c.file;
     EXPECT_NE(result.problem.find(std::string(" ") + c.key + " "), std::string::npos)
         << result.problem;
@@ -50,7 +50,7 @@ TEST_F(RankingSettingsTest, MissingOrBadValuesAreAProblemNamingTheKey) {
 
 TEST_F(RankingSettingsTest, MissingFileIsAProblem) {
   std::filesystem::remove("data/ranking.ini");
-  const RankingSettingsResult result = loadRankingSettings();
+  const ToolRankingSettings result = loadRankingSettings();
   EXPECT_FALSE(result.settings);
   EXPECT_NE(result.problem.find("data/ranking.ini"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "tool/url_encoding.h"
+#include "game/records/url_encoding.h"
 
 #include <gtest/gtest.h>
 

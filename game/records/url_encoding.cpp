@@ -1,4 +1,4 @@
-#include "tool/url_encoding.h"
+#include "game/records/url_encoding.h"
 
 void appendUrlEncoded(std::string_view text, std::string& destination) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -1,0 +1,59 @@
+// The ranking server's answers, whatever carries the request (CGI or
+// FastCGI): the page, a submission of the tool, a replay upload that proves
+// an entry, and the download of a kept replay.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/server_settings.h"
+#include "server/store.h"
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string query;
+  std::string contentType;
+  int64_t contentLength = -1;  // -1 when none was given
+  // Reads up to n bytes of the body into buffer; the count, 0 at its end.
+  std::function<size_t(char* buffer, size_t n)> readBody;
+};
+
+struct HttpResponse {
+  std::string status = "200 OK";
+  std::string contentType = "text/html; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+// The header block and body as a CGI or FastCGI answer carries them.
+std::string responseText(const HttpResponse& response);
+
+// Largest upload read: one replay and its form around it.
+constexpr int64_t kMaxUploadBytes = 151244 + 16384;
+
+class RankingService {
+ public:
+  // The settings are read at the first request, and again at each request
+  // until they are usable; the store is opened the same way.
+  RankingService() = default;
+  // With settings given (tests), the file is never read.
+  explicit RankingService(ServerSettings settings);
+
+  HttpResponse handle(const HttpRequest& request);
+
+ private:
+  bool ready(HttpResponse& failure);
+  HttpResponse list(const std::string& query);
+  HttpResponse submit(const Submission& submission);
+  HttpResponse upload(const HttpRequest& request);
+  HttpResponse download(const std::string& name);
+  HttpResponse pageAround(const std::string& name, const std::string& notice);
+  HttpResponse unavailable();
+
+  std::optional<ServerSettings> settings_;
+  std::unique_ptr<RankingStore> store_;
+};
