@@ -7,8 +7,8 @@ namespace platform {
 // The game window, or null before it is created (or when headless).
 SDL_Window* sdlWindow();
 
-// While a message box is up the game window steps aside: out of full screen
-// (the desktop gets its own mode back) and hidden, so the box is in sight.
+// While a message box is up the game window steps aside, so the box is in
+// sight: out of full screen (the desktop gets its own mode back), else hidden.
 // It comes back, as it was, when the game next polls its window events; a
 // box that ends the game therefore never brings it back.
 void putGameWindowAside();

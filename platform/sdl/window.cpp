@@ -111,20 +111,27 @@ SDL_Window* sdlWindow() { return gameWindow; }
 void putGameWindowAside() {
   if (!gameWindow || aside) return;
   aside = true;
-  // What the display has said about the window so far is taken in first, so
-  // SDL knows it is shown (a window made a moment ago).
-  SDL_PumpEvents();
   asideFullScreen = (SDL_GetWindowFlags(gameWindow) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (asideFullScreen) SDL_SetWindowFullscreen(gameWindow, 0);
-  SDL_HideWindow(gameWindow);
+  // Out of full screen the window keeps its size at the corner of the
+  // desktop, which leaves the box in sight. (Hiding it at the same time races
+  // with the window manager taking the frame away: SDL then asks after a
+  // window that is gone, and Xlib ends the program.)
+  if (asideFullScreen) {
+    SDL_SetWindowFullscreen(gameWindow, 0);
+  } else {
+    SDL_HideWindow(gameWindow);
+  }
   SDL_PumpEvents();
 }
 
 void bringGameWindowBack() {
   if (!gameWindow || !aside) return;
   aside = false;
-  SDL_ShowWindow(gameWindow);
-  if (asideFullScreen) SDL_SetWindowFullscreen(gameWindow, SDL_WINDOW_FULLSCREEN);
+  if (asideFullScreen) {
+    SDL_SetWindowFullscreen(gameWindow, SDL_WINDOW_FULLSCREEN);
+  } else {
+    SDL_ShowWindow(gameWindow);
+  }
 }
 
 void askGameToEnd() { endAsked = 1; }

@@ -85,6 +85,17 @@ way_out "SIGHUP" by_hup 0
 way_out "SIGSEGV (crash)" by_segv $((128 + 11))
 way_out "SIGABRT (crash)" by_abrt $((128 + 6))
 
+# The id of the visible box (zenity's window) titled like $1, within 30 s.
+find_box() {
+  for _ in $(seq 120); do
+    for w in $(xdotool search --onlyvisible --class '^zenity$' 2>/dev/null || true); do
+      if xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$1"; then echo "$w"; return 0; fi
+    done
+    sleep 0.25
+  done
+  return 1
+}
+
 # Failure boxes after the switch: while the box is up the desktop already
 # has its mode back; answered, the game ends with -1 and it stays so.
 failure_box() {
@@ -95,19 +106,15 @@ failure_box() {
   $prepare
   (cd "$work/game" && exec setsid ./vx 2>"$work/vx.err") &
   group=$!
-  local box=
-  for _ in $(seq 120); do
-    for w in $(xdotool search --onlyvisible --class '^zenity$' 2>/dev/null); do
-      xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$title" && box=$w
-    done
-    [ -n "$box" ] && break
-    sleep 0.25
-  done
-  [ -n "$box" ] || fail "$name: no box"
+  local box
+  box=$(find_box "$title") || { ps -o pid,stat,cmd -g "$group" >&2 || true; fail "$name: no box"; }
   wait_mode "$VX_DESKTOP_MODE" || fail "$name: the box is up at $(current_mode)"
   wait_brightness "$box" ">" 0.6 "mode-box-$name" 40 || fail "$name: the box is not in sight"
   shot "mode-desktop-$name" >/dev/null
-  press_in "$box" Return
+  # Looked for again: the box may have made its window anew meanwhile.
+  box=$(find_box "$title") || fail "$name: the box went away"
+  xdotool windowfocus --sync "$box" 2>/dev/null || fail "$name: the box cannot take the focus"
+  xdotool key Return
   ended || fail "$name: the game did not end after its box"
   [ "$rc" -eq 255 ] || fail "$name: exit status $rc"
   wait_mode "$VX_DESKTOP_MODE" || fail "$name: the desktop stayed at $(current_mode)"
