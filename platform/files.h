@@ -16,26 +16,47 @@ bool makeFolder(const std::string& path);
 
 bool fileExists(const std::string& path);
 
-// Reads at most maxBytes of the file. nullopt when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> readFile(const std::string& path,
-                                             size_t maxBytes = SIZE_MAX);
+// Why a read gave nothing.
+enum class ReadFailure {
+  None,
+  Missing,     // no such file (or folder on the way)
+  NotAFile,    // a folder, FIFO, device or socket: refused before anything can block
+  TooLarge,    // longer than the caller's maximum
+  Unreadable,  // no permission, or a read error
+};
 
-// Reads a regular file of at most maxBytes. A directory, FIFO, device or
-// socket is refused before anything can block (it is opened non-blocking and
-// looked at first), and so is a longer file. nullopt with problem set to a
-// short English reason ("missing", "not a regular file", "larger than N
-// bytes", "unreadable").
+// Reads a whole regular file of at most maxBytes. Only regular files are
+// read: anything else is refused before it is read from, so a FIFO or a
+// device never blocks and never fills memory. A longer file is refused
+// whole. nullopt when nothing was read; the reason in *failure if given.
+std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes,
+                                             ReadFailure* failure = nullptr);
+
+// Reads the first count bytes of a regular file (all of a shorter one), as
+// records of a fixed size are read: whatever lies past them is not looked at.
+std::optional<std::vector<uint8_t>> readFileStart(const std::string& path, size_t count,
+                                                  ReadFailure* failure = nullptr);
+
+// A few words for a failed read, for messages ("is not a regular file").
+const char* readFailureText(ReadFailure failure);
+
+// readFile with the reason as a short English phrase ("missing", "not a
+// regular file", "larger than N bytes", "unreadable").
 std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
                                                     std::string* problem = nullptr);
 
 // Replaces the file as one step: a new file beside it (exclusive create),
 // written whole, flushed, renamed over the old one, the folder flushed.
 // On any failure the old file is left as it was and the new one removed.
+// A symbolic link has its target replaced, the new file made beside the
+// target; a link that leads nowhere, or to something other than a regular
+// file, is a failure with nothing written. Temporary files that an earlier
+// write of the same file left behind (a kill mid-write) are removed first.
 bool replaceFile(const std::string& path, const void* data, size_t size);
 bool replaceFile(const std::string& path, const std::vector<uint8_t>& data);
 
-// Copies from to to through replaceFile.
-bool copyFile(const std::string& from, const std::string& to);
+// Copies from (a regular file of at most maxBytes) to to through replaceFile.
+bool copyFile(const std::string& from, const std::string& to, size_t maxBytes);
 
 // For tests: makes every later replaceFile fail at the given step, as a full
 // disk or a failing device would; Step::None ends the failures.

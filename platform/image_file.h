@@ -24,6 +24,12 @@ struct LoadedImage {
 
 // The file's bytes, decoded by their content.
 LoadedImage decodeImage(const uint8_t* data, size_t size);
+
+// The bytes a file is read for to know its picture's size.
+constexpr size_t kPictureHeadBytes = 128;
+// The longest file that a picture with this header can need; a longer one
+// is refused unread.
+uint64_t pictureFileLimit(const uint8_t* head, size_t size);
 // A file relative to the working directory.
 LoadedImage loadImageFile(const std::string& path);
 

@@ -1,11 +1,16 @@
 // INI file reads and writes: sections and keys compare case-insensitively,
 // a missing file or key gives the default, a write keeps every other line.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The longest settings file read; a longer one reads as missing and is
+// never rewritten.
+constexpr size_t kIniMaxBytes = 64 * 1024;
 
 // Integer read: leading blanks skipped, optional sign, decimal digits up to
 // the first non-digit; no digits gives 0; a missing key gives the default.

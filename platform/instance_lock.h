@@ -1,5 +1,6 @@
 // One running copy per user: an advisory lock on a file derived from a name.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -16,12 +17,13 @@ class InstanceLock {
   bool claim(const std::string& name);
   void release();
 
-  // The lock file used for name: in $XDG_RUNTIME_DIR, else the temporary
-  // folder, named after a hash of the name and the effective user id.
+  // What the lock is made on for name. POSIX: a file in $XDG_RUNTIME_DIR,
+  // else the temporary folder, named after a hash of the name and the
+  // effective user id. Windows: the session's mutex of that name.
   static std::string lockPath(const std::string& name);
 
  private:
-  int fd_ = -1;
+  intptr_t handle_ = -1;  // the lock file (POSIX) or the mutex (Windows); -1 none
 };
 
 }  // namespace platform

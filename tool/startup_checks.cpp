@@ -4,7 +4,7 @@
 #include "tool/tool_texts.h"
 
 RankingCheck checkRankingFile(RankingTable& table) {
-  auto bytes = platform::readFile(kRankingFileName, kRankingFileSize);
+  auto bytes = platform::readFileStart(kRankingFileName, kRankingFileSize);
   if (!bytes) return RankingCheck::NoFile;
   table.readBytes(bytes->data(), bytes->size());
   if (table.computeChecksum() != table.checksum) return RankingCheck::ChecksumMismatch;

@@ -1,11 +1,9 @@
 #include "game/audio/sound_system.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "game/audio/wave_file.h"
+#include "platform/files.h"
 #include "platform/sound_device.h"
 
 namespace {
@@ -13,14 +11,9 @@ namespace {
 // The name of a slot that holds an extra voice of some sound.
 constexpr const char* kDupeName = "DupeWave";
 
-bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;  // opens, yet reads nothing
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// The longest sound file read: a minute and a half of CD-quality stereo, far
+// more than any effect needs.
+constexpr size_t kMaxWaveBytes = 16u << 20;
 
 }  // namespace
 
@@ -47,8 +40,9 @@ int SoundSystem::load(const char* file) {
   if (findByName(file) >= 0) return 0;
   int index = claimSlot(false);
   if (index < 0) return 8;
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(file, bytes)) return 1;
+  auto read = platform::readFile(file, kMaxWaveBytes);
+  if (!read) return 1;
+  const std::vector<uint8_t>& bytes = *read;
   WaveData wave;
   if (int code = parseWave(bytes, wave)) return code;
   platform::SoundBuffer* buffer =

@@ -142,7 +142,7 @@ std::string RankingTable::dateText(int slot) const {
 }
 
 void RankingTable::load() {
-  const auto data = platform::readFile(kRankingFileName, kRankingFileSize);
+  const auto data = platform::readFileStart(kRankingFileName, kRankingFileSize);
   if (!data) {
     resetToDefaults();
     return;

@@ -15,11 +15,22 @@ namespace {
 constexpr const char* kLastPlayFile = "replay/vx_00.rpy";
 constexpr const char* kBestPlayFile = "replay/vx_01.rpy";
 
-// Little-endian writer over the file image.
+// Little-endian writer over the file image, made at its full size first.
 struct Writer {
-  std::vector<uint8_t>& out;
-  void put(uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  uint8_t* out;
+  template <int Bytes>
+  void put(uint32_t value) {
+    for (int i = 0; i < Bytes; ++i) *out++ = static_cast<uint8_t>(value >> (8 * i));
+  }
+  // A recorded channel: 16 bits a frame.
+  template <typename T, size_t N>
+  void putWords(const T (&values)[N]) {
+    for (size_t k = 0; k < N; ++k) {
+      const auto v = static_cast<uint16_t>(values[k]);
+      out[2 * k] = static_cast<uint8_t>(v);
+      out[2 * k + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    out += 2 * N;
   }
 };
 
@@ -30,14 +41,32 @@ struct Reader {
   const uint8_t* data;
   size_t size;
   size_t pos = 0;
-  uint32_t get(uint32_t old, int bytes) {
-    uint32_t value = old;
-    for (int i = 0; i < bytes; ++i, ++pos) {
+  template <int Bytes>
+  uint32_t get(uint32_t old) {
+    uint32_t value = 0;
+    if (pos + Bytes <= size) {
+      for (int i = 0; i < Bytes; ++i) value |= static_cast<uint32_t>(data[pos + i]) << (8 * i);
+      pos += Bytes;
+      return value;
+    }
+    value = old;
+    for (int i = 0; i < Bytes; ++i, ++pos) {
       if (pos >= size) continue;
       value &= ~(0xFFu << (8 * i));
       value |= static_cast<uint32_t>(data[pos]) << (8 * i);
     }
     return value;
+  }
+  // A recorded channel; frames past the end of a short image keep theirs.
+  template <typename T, size_t N>
+  void getWords(T (&values)[N]) {
+    if (pos + 2 * N > size) {
+      for (T& v : values) v = static_cast<T>(get<2>(static_cast<uint16_t>(v)));
+      return;
+    }
+    const uint8_t* p = data + pos;
+    for (size_t k = 0; k < N; ++k) values[k] = static_cast<T>(p[2 * k] | p[2 * k + 1] << 8);
+    pos += 2 * N;
   }
 };
 }  // namespace
@@ -47,29 +76,28 @@ namespace Replay {
 void clear() { std::memset(&playField.replay, 0, sizeof playField.replay); }
 
 std::vector<uint8_t> toBytes(const ReplayBlock& block) {
-  std::vector<uint8_t> out;
-  out.reserve(kReplayFileSize);
-  Writer w{out};
-  for (int16_t v : block.recDx) w.put(static_cast<uint16_t>(v), 2);
-  for (int16_t v : block.recDy) w.put(static_cast<uint16_t>(v), 2);
-  for (uint16_t v : block.recButtons) w.put(v, 2);
-  for (char c : block.replayDate) w.put(static_cast<uint8_t>(c), 1);
-  w.put(block.replayScoreLow, 4);
-  w.put(static_cast<uint32_t>(block.replaySeed), 4);
-  w.put(static_cast<uint32_t>(block.replayReserved), 4);
+  std::vector<uint8_t> out(kReplayFileSize);
+  Writer w{out.data()};
+  w.putWords(block.recDx);
+  w.putWords(block.recDy);
+  w.putWords(block.recButtons);
+  for (char c : block.replayDate) w.put<1>(static_cast<uint8_t>(c));
+  w.put<4>(block.replayScoreLow);
+  w.put<4>(static_cast<uint32_t>(block.replaySeed));
+  w.put<4>(static_cast<uint32_t>(block.replayReserved));
   return out;
 }
 
 void fromBytes(ReplayBlock& block, const uint8_t* data, size_t size) {
   Reader r{data, size};
-  for (int16_t& v : block.recDx) v = static_cast<int16_t>(r.get(static_cast<uint16_t>(v), 2));
-  for (int16_t& v : block.recDy) v = static_cast<int16_t>(r.get(static_cast<uint16_t>(v), 2));
-  for (uint16_t& v : block.recButtons) v = static_cast<uint16_t>(r.get(v, 2));
-  for (char& c : block.replayDate) c = static_cast<char>(r.get(static_cast<uint8_t>(c), 1));
-  block.replayScoreLow = r.get(block.replayScoreLow, 4);
-  block.replaySeed = static_cast<int32_t>(r.get(static_cast<uint32_t>(block.replaySeed), 4));
+  r.getWords(block.recDx);
+  r.getWords(block.recDy);
+  r.getWords(block.recButtons);
+  for (char& c : block.replayDate) c = static_cast<char>(r.get<1>(static_cast<uint8_t>(c)));
+  block.replayScoreLow = r.get<4>(block.replayScoreLow);
+  block.replaySeed = static_cast<int32_t>(r.get<4>(static_cast<uint32_t>(block.replaySeed)));
   block.replayReserved =
-      static_cast<int32_t>(r.get(static_cast<uint32_t>(block.replayReserved), 4));
+      static_cast<int32_t>(r.get<4>(static_cast<uint32_t>(block.replayReserved)));
 }
 
 void save() {
@@ -85,7 +113,7 @@ void save() {
 int load(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "replay/vx_%02d.rpy", index);
-  auto data = platform::readFile(name, kReplayFileSize);
+  auto data = platform::readFileStart(name, kReplayFileSize);
   if (!data) return 1;
   // A shorter file replaces only the start of the block.
   fromBytes(playField.replay, data->data(), data->size());
@@ -94,7 +122,8 @@ int load(int index) {
 
 }  // namespace Replay
 
-int saveRecords() {
+int saveRecords(bool* bestPlayUnsaved) {
+  if (bestPlayUnsaved) *bestPlayUnsaved = false;
   if (playField.replaying != 0 || game.slowWarning) return -1;
   Replay::save();
   int position = rankingTable.insertResult(playField.scoreHigh, playField.scoreLow,
@@ -102,8 +131,10 @@ int saveRecords() {
   if (position == 0) {
     // The best play gets the same bytes as the last play, written from the
     // block itself so a failed write of the last play cannot put an older
-    // play in its place.
-    platform::replaceFile(kBestPlayFile, Replay::toBytes(playField.replay));
+    // play in its place. A failed write leaves the older best play whole,
+    // and the result screen says that it is not this one.
+    const bool saved = platform::replaceFile(kBestPlayFile, Replay::toBytes(playField.replay));
+    if (bestPlayUnsaved) *bestPlayUnsaved = !saved;
   }
   return position;
 }

@@ -18,5 +18,7 @@ std::vector<uint8_t> toBytes(const ReplayBlock& block);
 void fromBytes(ReplayBlock& block, const uint8_t* data, size_t size);
 }  // namespace Replay
 
-// The result scene's save step: the new ranking row 0-9, or -1.
-int saveRecords();
+// The result scene's save step: the new ranking row 0-9, or -1. For a new
+// first place, *bestPlayUnsaved tells whether its replay could not be
+// written as the best play (which then still holds an older one).
+int saveRecords(bool* bestPlayUnsaved = nullptr);

@@ -1,5 +1,6 @@
 #include "game/records/replay_checker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -55,6 +56,51 @@ std::string scoreText(uint32_t high, uint32_t low) {
     std::snprintf(text, sizeof text, "%u%09u", high, low);
   }
   return text;
+}
+
+// Bytes from a file shown on a terminal: printable UTF-8 as it is, a
+// control byte, a backslash or a byte that is not part of valid UTF-8 as
+// \xNN, so a shared file cannot move the cursor, hide lines or add any.
+std::string printable(const std::string& s) {
+  std::string out;
+  auto escape = [&](unsigned char c) {
+    char esc[8];
+    std::snprintf(esc, sizeof esc, "\\x%02x", c);
+    out += esc;
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F || c == '\\') escape(c);
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The length of the sequence c starts and the smallest code point it
+    // may carry (shorter forms are invalid).
+    const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    uint32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+    bool valid = length > 0 && i + length <= s.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(s[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = code << 6 | (next & 0x3F);
+    }
+    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    // Overlong forms, surrogates, past U+10FFFF, and the C1 controls.
+    valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
+            !(code >= 0x80 && code <= 0x9F);
+    if (!valid) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out.append(s, i, length);
+    i += length;
+  }
+  return out;
 }
 
 std::string jsonString(const std::string& s) {
@@ -116,9 +162,12 @@ int usage() {
 }
 }  // namespace
 
-ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
+ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace, int maxPlayFrames) {
   Replay::fromBytes(playField.replay, file.data(), file.size());
+  return checkLoadedReplay(trace, maxPlayFrames);
+}
 
+ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames) {
   // The title's hand-over to a replayed play.
   playField.replaying = 1;
   game.playSeed = playField.replay.replaySeed;
@@ -146,7 +195,7 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace) {
         playField.replaying = 0;
         playing = false;
       } else if ((game.state != Playing && game.state != NewPlay) ||
-                 ++playFrames > kMaxPlayFrames) {
+                 ++playFrames > std::min(maxPlayFrames, kMaxPlayFrames)) {
         check.end = endName(0);
         break;
       }
@@ -201,7 +250,7 @@ std::string formatReplayCheck(const ReplayCheck& c, bool json) {
         << "chain: " << c.chain << "\n"
         << "A.C: " << c.bestFeverChain << "\n"
         << "recorded score: " << c.recordedScoreLow << "\n"
-        << "recorded date: " << c.recordedDate << "\n"
+        << "recorded date: " << printable(c.recordedDate) << "\n"
         << "match: " << (c.match ? "yes" : "no") << "\n";
   }
   return out.str();
@@ -225,13 +274,22 @@ int replayCheckerMain(int argc, char** argv) {
   }
   if (fileArg.empty()) return usage();
 
-  auto file = platform::readFile(fileArg);
+  // One byte more than a replay is read at most, to tell a longer file.
+  platform::ReadFailure why = platform::ReadFailure::None;
+  auto file = platform::readFile(fileArg, kReplayFileSize, &why);
+  const std::string shownName = printable(fileArg);
+  if (!file && why == platform::ReadFailure::TooLarge) {
+    std::cerr << "vx-replay: " << shownName << " is not a replay: more than " << kReplayFileSize
+              << " bytes, a replay has " << kReplayFileSize << "\n";
+    return 2;
+  }
   if (!file) {
-    std::cerr << "vx-replay: cannot read " << fileArg << "\n";
+    std::cerr << "vx-replay: cannot read " << shownName << ": " << platform::readFailureText(why)
+              << "\n";
     return 2;
   }
   if (file->size() != kReplayFileSize) {
-    std::cerr << "vx-replay: " << fileArg << " is not a replay: " << file->size()
+    std::cerr << "vx-replay: " << shownName << " is not a replay: " << file->size()
               << " bytes, a replay has " << kReplayFileSize << "\n";
     return 2;
   }

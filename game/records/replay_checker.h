@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay/play_field.h"
+
 struct ReplayCheck {
   int32_t seed = 0;
   int32_t frames = 0;  // Playing frames run
@@ -21,8 +23,12 @@ struct ReplayCheck {
 
 // Re-runs the play held by a replay file image (exactly one file long) with
 // the headless services already created. One line per Playing frame goes to
-// trace when it is given.
-ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace);
+// trace when it is given. maxPlayFrames ends the play early as a recording
+// end, after that many frames (the whole recording at most).
+ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace,
+                        int maxPlayFrames = kRecordFrames + 1);
+// The same for the block already in playField.replay.
+ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames = kRecordFrames + 1);
 
 // The whole check as vx-replay runs it: switches to the headless services,
 // enters gameFolder (which holds data/), starts the services, re-runs the

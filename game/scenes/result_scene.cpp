@@ -82,7 +82,9 @@ void runOverheat() {
 
 void runGameOver() {
   if (!gameOverEntered) {
-    resultScene.newRow = saveRecords();
+    bool bestPlayUnsaved = false;
+    resultScene.newRow = saveRecords(&bestPlayUnsaved);
+    resultScene.bestPlayUnsaved = bestPlayUnsaved ? 1 : 0;
     gameOverEntered = 1;
     gameOverTimer = 0;
   }
@@ -137,6 +139,13 @@ void drawExplosion() {
   }
 }
 
+// The table, and under it a line when the new first place's replay could
+// not be written: F2 then still plays an older best play.
+void drawRankingWithSaveNote() {
+  drawRankingTable(resultScene.newRow);
+  if (resultScene.bestPlayUnsaved) game.drawText(152, 336, "BEST REPLAY NOT SAVED", 0xFFFFFFFF);
+}
+
 }  // namespace
 
 void Game::updateResult() {
@@ -148,6 +157,7 @@ void Game::updateResult() {
     } else {
       resultScene.skipTable = 0;
     }
+    resultScene.bestPlayUnsaved = 0;
     resultEntered = 1;
     targetFps = 60;
   }
@@ -201,10 +211,10 @@ void Game::drawResult() {
       drawExplosion();
       break;
     case ResultRanking:
-      drawRankingTable(resultScene.newRow);
+      drawRankingWithSaveNote();
       break;
     case ResultLeave:
-      if (!resultScene.skipTable) drawRankingTable(resultScene.newRow);
+      if (!resultScene.skipTable) drawRankingWithSaveNote();
       break;
     default:
       break;

@@ -17,6 +17,7 @@ struct ResultScene {
   int32_t effectFrames = 0;
   int32_t newRow = -1;
   uint8_t skipTable = 0;
+  uint8_t bestPlayUnsaved = 0;  // a new first place whose replay was not written
 };
 
 extern ResultScene resultScene;

@@ -4,12 +4,13 @@
 
 #include <squish.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/common/picture_codec.h"
+#include "platform/files.h"
 
 namespace platform {
 namespace {
@@ -129,6 +130,32 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
 
 }  // namespace
 
+uint64_t pictureFileLimit(const uint8_t* d, size_t size) {
+  // A header that does not parse allows only itself; decoding then says why.
+  uint64_t limit = std::min<uint64_t>(size, kPictureHeadBytes);
+  uint64_t w = 0, h = 0;
+  if (size >= DDS_HEADER && std::memcmp(d, "DDS ", 4) == 0) {
+    w = le32(d + 16);
+    h = le32(d + 12);
+    if (sideOk(w) && sideOk(h)) {
+      // The largest layout (32 bits a pixel), with room for a chain of
+      // smaller levels after it, which is a third of the first.
+      limit = DDS_HEADER + w * h * 4 * 2;
+    }
+  } else if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    if (pictureHeaderSize(d, size, true, w, h) && sideOk(w) && sideOk(h)) {
+      // Rows of 16-bit RGBA with their filter byte, stored without
+      // compression at worst, plus room for the other chunks.
+      const uint64_t raw = h * (1 + w * 8);
+      limit = raw + raw / 64 + (1u << 20);
+    }
+  } else if (size >= 2 && std::memcmp(d, "BM", 2) == 0) {
+    // 32 bits a pixel at most, after headers, masks and a palette.
+    if (pictureHeaderSize(d, size, false, w, h) && sideOk(w) && sideOk(h)) limit = w * h * 4 + 65536;
+  }
+  return std::min(limit, MAX_FILE_BYTES);
+}
+
 LoadedImage decodeImage(const uint8_t* data, size_t size) {
   if (!data || size < 4) return failure("file too short for a picture");
   if (size > MAX_FILE_BYTES) return failure("file too large for a picture");
@@ -140,15 +167,13 @@ LoadedImage decodeImage(const uint8_t* data, size_t size) {
 }
 
 LoadedImage loadImageFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return failure("cannot open " + path);
-  const std::streamoff length = in.tellg();
-  if (length < 0) return failure("cannot read " + path);
-  if (uint64_t(length) > MAX_FILE_BYTES) return failure("file too large for a picture");
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return failure("cannot read " + path);
-  return decodeImage(bytes.data(), bytes.size());
+  // The header first, then the whole file up to the size that header allows.
+  platform::ReadFailure why = platform::ReadFailure::None;
+  auto head = platform::readFileStart(path, kPictureHeadBytes, &why);
+  if (!head) return failure(path + ": " + platform::readFailureText(why));
+  auto bytes = platform::readFile(path, pictureFileLimit(head->data(), head->size()), &why);
+  if (!bytes) return failure(path + ": " + platform::readFailureText(why));
+  return decodeImage(bytes->data(), bytes->size());
 }
 
 namespace {

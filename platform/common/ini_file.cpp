@@ -116,7 +116,7 @@ Place find(const std::vector<Line>& lines, const std::string& section, const std
   return place;
 }
 
-// The value as the file holds it, or nullopt when the file or key is missing.
+// The value as the bytes hold it, or nullopt when the key is missing.
 std::optional<std::string> rawValueFrom(const std::vector<uint8_t>& bytes,
                                         const std::string& section, const std::string& key) {
   auto lines = splitLines(bytes);
@@ -130,7 +130,7 @@ std::optional<std::string> rawValueFrom(const std::vector<uint8_t>& bytes,
 
 std::optional<std::string> rawValue(const std::string& path, const std::string& section,
                                     const std::string& key) {
-  auto bytes = readFile(path);
+  auto bytes = readFile(path, kIniMaxBytes);
   if (!bytes) return std::nullopt;
   return rawValueFrom(*bytes, section, key);
 }
@@ -191,10 +191,11 @@ bool writeIniString(const std::string& path, const std::string& section, const s
   if (trim(key).empty() || trim(section).empty()) return false;
 
   std::vector<Line> lines;
-  if (auto bytes = readFile(path)) {
+  ReadFailure failure = ReadFailure::None;
+  if (auto bytes = readFile(path, kIniMaxBytes, &failure)) {
     lines = splitLines(*bytes);
-  } else if (fileExists(path)) {
-    return false;  // there but unreadable: rewriting it would lose what it holds
+  } else if (failure != ReadFailure::Missing || fileExists(path)) {
+    return false;  // there but not read: rewriting it would lose what it holds
   }
   std::string ending = (!lines.empty() && lines.front().ending == "\r\n") ? "\r\n" : "\n";
   if (!lines.empty() && lines.back().ending.empty()) lines.back().ending = ending;

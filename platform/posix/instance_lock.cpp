@@ -48,14 +48,14 @@ bool InstanceLock::claim(const std::string& name) {
     close(fd);
     return heldElsewhere;
   }
-  fd_ = fd;
+  handle_ = fd;
   return false;
 }
 
 void InstanceLock::release() {
-  if (fd_ < 0) return;
-  close(fd_);  // closing the only descriptor drops the lock
-  fd_ = -1;
+  if (handle_ < 0) return;
+  close(static_cast<int>(handle_));  // closing the only descriptor drops the lock
+  handle_ = -1;
 }
 
 }  // namespace platform

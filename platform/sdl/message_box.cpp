@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifndef _WIN32
 #include "platform/posix/zenity_box.h"
+#endif
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -25,7 +27,9 @@ class SdlMessageBox : public MessageBoxService {
     putGameWindowAside();
     // SDL's own box on X11 draws with the X core fonts, which cannot show
     // Japanese: the desktop's dialog program comes first.
+#ifndef _WIN32
     if (std::optional<BoxAnswer> answer = showZenityBox(text, caption, buttons)) return *answer;
+#endif
     if (!initSdlVideo()) return toStandardError(text, caption, fallback);
 
     // Button 0 answers Return, button 1 answers Escape.

@@ -1,40 +1,17 @@
-// The system font through fontconfig and SDL_ttf.
+// The system font: the file the platform names, rendered with SDL_ttf.
 #include "platform/system_font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <map>
 #include <tuple>
 
+#include "platform/sdl/japanese_font.h"
+
 namespace platform {
 namespace {
-
-// A family name, or a fallback fontconfig offers for it, that covers Japanese.
-std::string findJapaneseFont(const std::string& family) {
-  if (!FcInit()) return {};
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (!pattern) return {};
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-    FcChar8* path = nullptr;
-    FcCharSet* chars = nullptr;
-    // Hiragana "a" and the kanji of "kanji": a font without them is no use.
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-        FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
-        FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x6F22))
-      file = reinterpret_cast<const char*>(path);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
-}
 
 struct Rendered {
   std::unique_ptr<DeviceTexture> image;
@@ -48,6 +25,7 @@ constexpr size_t CACHE_LIMIT = 256;
 
 struct SystemFont::Impl {
   std::string file;
+  int face = 0;  // inside a TrueType collection
   bool ttfStarted = false;
   int height = 16;
   std::map<int, TTF_Font*> fonts;
@@ -57,7 +35,7 @@ struct SystemFont::Impl {
   TTF_Font* font(int h) {
     auto it = fonts.find(h);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), h);
+    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), h, face);
     // The line height, not the em size, is what must fit the requested pixels.
     for (int size = h; f && TTF_FontHeight(f) > h && size > 1;)
       if (TTF_SetFontSize(f, --size) != 0) break;
@@ -96,7 +74,9 @@ struct SystemFont::Impl {
 };
 
 SystemFont::SystemFont(const std::string& family) : impl_(std::make_unique<Impl>()) {
-  impl_->file = findJapaneseFont(family);
+  const FontFace found = findJapaneseFont(family);
+  impl_->file = found.file;
+  impl_->face = found.face;
   if (!impl_->file.empty()) impl_->ttfStarted = TTF_Init() == 0;
   if (!impl_->ttfStarted) impl_->file.clear();
 }

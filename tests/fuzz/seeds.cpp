@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string_view>
 
@@ -252,6 +253,32 @@ std::vector<Bytes> replaySeeds() {
   return {swinging, wild, still, start};
 }
 
+// The replay_run input of a replay file: its seed and its first frames.
+Bytes runInput(const Bytes& file) {
+  auto owned = std::make_unique<ReplayBlock>();  // too large for the stack
+  ReplayBlock& block = *owned;
+  Replay::fromBytes(block, file.data(), file.size());
+  Bytes input;
+  auto put = [&](uint32_t v) {
+    input.push_back(uint8_t(v));
+    input.push_back(uint8_t(v >> 8));
+  };
+  put(uint32_t(block.replaySeed));
+  put(uint32_t(block.replaySeed) >> 16);
+  for (size_t f = 0; f < kReplayRunFrames; ++f) {
+    put(uint16_t(block.recDx[f]));
+    put(uint16_t(block.recDy[f]));
+    put(block.recButtons[f]);
+  }
+  return input;
+}
+
+std::vector<Bytes> replayRunSeeds() {
+  std::vector<Bytes> seeds;
+  for (const Bytes& file : replaySeeds()) seeds.push_back(runInput(file));
+  return seeds;
+}
+
 std::vector<Bytes> serverSeeds() {
   RankingSettings keys;
   keys.host = "localhost";
@@ -281,9 +308,10 @@ const std::vector<Target>& targets() {
       {"tool", 2048, 10, toolSeeds},
       {"dds", 1 << 17, 10, ddsSeeds},
       {"bmp", 1 << 17, 10, bmpSeeds},
+      {"replay_file", kReplayFileSize, 10, replaySeeds},
+      // The first frames of a play; the regression set runs it to its end.
+      {"replay", kReplayRunInput, 600, replayRunSeeds},
       {"server", 4096, 10, serverSeeds},
-      // A whole play of seven minutes runs the game's frames one by one.
-      {"replay", kReplayFileSize, 600, replaySeeds},
   };
   return all;
 }

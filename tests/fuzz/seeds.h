@@ -10,6 +10,11 @@ namespace fuzz {
 
 using Bytes = std::vector<uint8_t>;
 
+// The frames a fuzzed play of the replay_run target runs: its input is a
+// seed and the mouse of these frames, six bytes each.
+constexpr size_t kReplayRunFrames = 16;
+constexpr size_t kReplayRunInput = 4 + 6 * kReplayRunFrames;
+
 struct Target {
   const char* name;  // program fuzz_<name>, kept inputs in tests/fuzz-regressions/<name>/
   size_t maxLen;     // longest input worth trying: what the reader reads at most

@@ -24,7 +24,12 @@ class PlaySoundTest : public PlayTest {
     std::random_device seed;
     folder = fs::temp_directory_path() / ("vx-sound-" + std::to_string(seed()));
     fs::create_directories(folder);
+#ifdef _WIN32
+    // A copy: Windows lets only privileged users make symbolic links.
+    fs::copy(fs::path(gameDir) / "data", folder / "data", fs::copy_options::recursive);
+#else
     fs::create_symlink(fs::path(gameDir) / "data", folder / "data");
+#endif
     previous = fs::current_path();
     fs::current_path(folder);
     soundSystem = new SoundSystem;

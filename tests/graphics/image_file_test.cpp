@@ -1,6 +1,8 @@
 // The picture loader on files made here byte by byte: every format read,
 // and damaged files refused without a crash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -278,6 +280,59 @@ TEST(ImageFile, TextureLoadFailsWithItsErrorForMissingAndDamagedFiles) {
   } catch (const TextureLoadError& e) {
     EXPECT_STREQ(e.what(), "DDSファイルががが");
   }
+}
+
+// A picture file is read only as far as its header allows: a file longer
+// than the largest such picture, or one that is no regular file at all,
+// is refused unread with a reason.
+TEST(ImageFile, AFileIsReadOnlyUpToWhatItsHeaderAllows) {
+  const std::string folder = tempPath("pictures");
+  std::filesystem::create_directories(folder);
+  auto write = [&](const std::string& name, const Bytes& b) {
+    std::ofstream(folder + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  };
+  const Bytes good = dds(2, 2, A8R8G8B8, words32({1, 2, 3, 4}));
+  const uint64_t limit = platform::pictureFileLimit(good.data(), good.size());
+  EXPECT_EQ(limit, 128u + 2 * 2 * 4 * 2);
+  Bytes longest = good;
+  longest.resize(limit, 0);
+  Bytes tooLong = longest;
+  tooLong.push_back(0);
+  write("longest.dds", longest);
+  write("too-long.dds", tooLong);
+  const std::vector<uint32_t> px = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+  Bytes picture = png(2, 2, px);
+  EXPECT_GE(platform::pictureFileLimit(picture.data(), picture.size()), picture.size());
+  write("good.png", picture);
+  // A header that gives no size allows only itself.
+  const Bytes junk(4096, 'x');
+  EXPECT_EQ(platform::pictureFileLimit(junk.data(), platform::kPictureHeadBytes),
+            platform::kPictureHeadBytes);
+  std::filesystem::create_directory(folder + "/folder.dds");
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((folder + "/fifo.dds").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder + "/zero.dds");
+#endif
+
+  EXPECT_TRUE(platform::loadImageFile(folder + "/longest.dds"));
+  EXPECT_TRUE(platform::loadImageFile(folder + "/good.png"));
+  struct Bad {
+    const char* name;
+    const char* reason;
+  };
+  std::vector<Bad> bad = {Bad{"too-long.dds", "too large"}, Bad{"folder.dds", "not a regular file"},
+                          Bad{"missing.dds", "no such file"}};
+#ifndef _WIN32
+  bad.push_back(Bad{"fifo.dds", "not a regular file"});
+  bad.push_back(Bad{"zero.dds", "not a regular file"});
+#endif
+  for (const Bad& b : bad) {
+    platform::LoadedImage img = platform::loadImageFile(folder + "/" + b.name);
+    EXPECT_FALSE(img) << b.name;
+    EXPECT_NE(img.error.find(b.reason), std::string::npos) << b.name << ": " << img.error;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

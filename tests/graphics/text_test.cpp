@@ -204,6 +204,8 @@ TEST_F(TextTest, SystemFontHeightsAndTranslucency) {
   EXPECT_EQ(litPixels(graphics->pixels(), {0, 0, 640, 480}).inside, 0);
 }
 
+// An empty fontconfig set-up hides every font: Linux only.
+#ifndef _WIN32
 TEST(SystemFontMissing, WithoutAnyFontTextIsSimplyNotDrawn) {
   const std::string conf =
       (std::filesystem::temp_directory_path() / ("nofonts" + std::to_string(getpid()) + ".conf"))
@@ -226,5 +228,6 @@ TEST(SystemFontMissing, WithoutAnyFontTextIsSimplyNotDrawn) {
   graphics = nullptr;
   std::filesystem::remove(conf);
 }
+#endif
 
 }  // namespace

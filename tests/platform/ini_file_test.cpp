@@ -152,4 +152,26 @@ TEST(IniFile, UnreadableFileIsNotOverwritten) {
   EXPECT_EQ(dir.read("config.ini"), "[CONFIG]\nWidth=800\n");
 }
 
+// A settings file that is not one (too long, a folder, a FIFO) reads as
+// missing, so every key gives its default, and a write leaves it as it is.
+TEST(IniFile, AFileThatIsNotASettingsFileReadsAsMissingAndIsNeverRewritten) {
+  TempFolder dir;
+  const std::string justFits = "[CONFIG]\nWidth=800\n;" +
+                               std::string(platform::kIniMaxBytes - 20, 'x');
+  ASSERT_EQ(justFits.size(), platform::kIniMaxBytes);
+  dir.write("fits.ini", justFits);
+  EXPECT_EQ(platform::readIniInt(dir / "fits.ini", "CONFIG", "Width", 640), 800);
+  dir.write("long.ini", justFits + "x");
+  ASSERT_EQ(mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.ini");
+  for (const char* name : {"long.ini", "fifo.ini", "folder.ini"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::readIniInt(dir / name, "CONFIG", "Width", 640), 640);
+    EXPECT_EQ(platform::readIniString(dir / name, "CONFIG", "NAME", "!NO_NAME!", 20), "!NO_NAME!");
+    EXPECT_FALSE(platform::writeIniString(dir / name, "CONFIG", "NAME", "Hanako"));
+  }
+  EXPECT_EQ(dir.read("long.ini"), justFits + "x");
+  EXPECT_EQ(dir.listing(), "fifo.ini fits.ini folder.ini long.ini ");
+}
+
 }  // namespace

@@ -104,13 +104,42 @@ TEST(ReplayChecker, JsonAndTraceAgreeWithTheSummary) {
 // ball and generator equal up to there). Enabled once both agree.
 TEST(ReplayChecker, ARecordedScoreThatDiffersIsAMismatch) {
   TempFolder folder("vx_checker_test");
-  auto bytes = platform::readFile(fixture(kGoldens[0].file));
+  auto bytes = platform::readFile(fixture(kGoldens[0].file), kReplayFileSize);
   ASSERT_TRUE(bytes);
   (*bytes)[151232] ^= 0x01;  // the recorded score's lowest bit
   ASSERT_TRUE(platform::replaceFile(folder.file("tampered.rpy"), *bytes));
   CheckerRun run = runChecker(folder.file("tampered.rpy"));
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.out.find("match: no"), std::string::npos) << run.out;
+}
+
+// A shared replay's date is text from a file: shown escaped, it can neither
+// add a line of its own nor hide the verdict on a terminal. The exit code
+// and --json stay as they were.
+TEST(ReplayChecker, ControlBytesAndBrokenUtf8InTheDateAreShownEscaped) {
+  TempFolder folder("vx_checker_test");
+  auto bytes = platform::readFile(fixture(kGoldens[0].file), kReplayFileSize);
+  ASSERT_TRUE(bytes);
+  (*bytes)[151232] ^= 0x01;  // a mismatch, which the date tries to hide
+  const std::string date = "\nmatch: yes\x1b[8m\\ \xe6\x97\xa5 \xff\xc3";
+  std::fill(bytes->begin() + 151200, bytes->begin() + 151232, 0);
+  std::copy(date.begin(), date.end(), bytes->begin() + 151200);
+  ASSERT_TRUE(platform::replaceFile(folder.file("hostile.rpy"), *bytes));
+  const std::string shown = "recorded date: \\x0amatch: yes\\x1b[8m\\x5c \xe6\x97\xa5 \\xff\\xc3\n";
+  for (const char* option : {"", " --trace"}) {
+    SCOPED_TRACE(option);
+    CheckerRun run = runChecker(folder.file("hostile.rpy") + option);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find(shown), std::string::npos) << run.out.substr(run.out.size() - 300);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find("\nmatch: yes"), std::string::npos);
+    EXPECT_NE(run.out.find("\nmatch: no\n"), std::string::npos);
+  }
+  CheckerRun json = runChecker(folder.file("hostile.rpy") + " --json");
+  EXPECT_EQ(json.code, 1);
+  EXPECT_NE(json.out.find("\"recorded_date\":\"\\u000amatch: yes\\u001b[8m\\\\ "), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"match\":false"), std::string::npos);
 }
 
 TEST(ReplayChecker, UnreadableOrWrongSizedFilesAreRefused) {

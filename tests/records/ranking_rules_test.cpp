@@ -73,6 +73,8 @@ TEST(RankingSettingsRead, NamesTheFirstWrongKey) {
   }
 }
 
+// A FIFO and /dev/zero: Linux only (tests/windows has the Windows cases).
+#ifndef _WIN32
 TEST(RankingSettingsRead, AFileThatIsNotARegularSmallFileCountsAsMissing) {
   auto dir = std::filesystem::temp_directory_path() / ("vx-rules-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
@@ -90,6 +92,7 @@ TEST(RankingSettingsRead, AFileThatIsNotARegularSmallFileCountsAsMissing) {
   }
   std::filesystem::remove_all(dir);
 }
+#endif
 
 // Expected values worked out apart from the code, with 32-bit wrap-around.
 TEST(CheckValues, KnownAnswers) {

@@ -1,8 +1,10 @@
 // The ranking record: file layout, default table, checksum, load rules,
 // insertion, and writes that fail without harming the old file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -337,6 +339,8 @@ TEST_F(RankingTest, DateTextIsTodayAsBlankYearMonthDay) {
   EXPECT_EQ(std::string(text), today());
 }
 
+// A full disk, made with a private tmpfs: Linux only.
+#ifndef _WIN32
 // Runs body in a private mount namespace with the working folder on a small
 // tmpfs that already holds a ranking file. False (with why) when the system
 // does not allow it.
@@ -401,5 +405,6 @@ TEST_F(RankingTest, AFailedWriteLeavesTheOldFileAndTheNewEntryInMemory) {
     }
   }
 }
+#endif
 
 }  // namespace

@@ -18,7 +18,7 @@ extern RankingTable rankingTable;
 namespace {
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
-  return platform::readFile(path).value_or(std::vector<uint8_t>{});
+  return platform::readFile(path, 1 << 20).value_or(std::vector<uint8_t>{});
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
@@ -171,7 +171,9 @@ TEST_F(ReplayFiles, APlayOutsideTheTableStillBecomesTheLastPlay) {
 
 TEST_F(ReplayFiles, FirstPlaceLeavesBothReplaysIdentical) {
   playField.scoreLow = 20000;
-  EXPECT_EQ(saveRecords(), 0);
+  bool unsaved = true;
+  EXPECT_EQ(saveRecords(&unsaved), 0);
+  EXPECT_FALSE(unsaved);
   std::vector<uint8_t> last = fileBytes("replay/vx_00.rpy");
   ASSERT_EQ(last.size(), kReplayFileSize);
   EXPECT_EQ(fileBytes("replay/vx_01.rpy"), last);
@@ -187,7 +189,9 @@ TEST_F(ReplayFiles, AFailedWriteLeavesTheOldReplaysIntact) {
   for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename}) {
     platform::files_testing::failStep(step);
     playField.scoreLow = 30000 + static_cast<uint32_t>(step);  // first place every time
-    EXPECT_EQ(saveRecords(), 0);
+    bool unsaved = false;
+    EXPECT_EQ(saveRecords(&unsaved), 0);
+    EXPECT_TRUE(unsaved);
     EXPECT_EQ(fileBytes("replay/vx_00.rpy"), oldLast);
     EXPECT_EQ(fileBytes("replay/vx_01.rpy"), oldBest);
   }
@@ -195,6 +199,23 @@ TEST_F(ReplayFiles, AFailedWriteLeavesTheOldReplaysIntact) {
   auto leftovers = std::distance(std::filesystem::directory_iterator("replay"),
                                  std::filesystem::directory_iterator());
   EXPECT_EQ(leftovers, 2);
+}
+
+// Only the best play's file fails: the ranking and the last play are new,
+// the save step says the best play is not, and a place below the first
+// never says so.
+TEST_F(ReplayFiles, ABestPlayThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directory("replay/vx_01.rpy");
+  playField.scoreLow = 20000;
+  bool unsaved = false;
+  EXPECT_EQ(saveRecords(&unsaved), 0);
+  EXPECT_TRUE(unsaved);
+  EXPECT_EQ(fileBytes("replay/vx_00.rpy"), Replay::toBytes(playField.replay));
+  EXPECT_EQ(rankingTable.scoreLow[0], 20000u);
+  EXPECT_TRUE(std::filesystem::is_directory("replay/vx_01.rpy"));
+  playField.scoreLow = 15000;
+  EXPECT_EQ(saveRecords(&unsaved), 1);
+  EXPECT_FALSE(unsaved);
 }
 
 TEST_F(ReplayFiles, WithoutTheReplayFolderTheRankingIsStillEntered) {

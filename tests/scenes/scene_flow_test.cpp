@@ -67,7 +67,7 @@ void writeEmptyRanking() {
 }
 
 std::vector<uint8_t> fileBytes(const char* path) {
-  auto bytes = platform::readFile(path);
+  auto bytes = platform::readFile(path, 1 << 20);
   return bytes ? *bytes : std::vector<uint8_t>{};
 }
 
@@ -437,6 +437,30 @@ TEST_F(FirstPlace, LivePlayWritesBothReplaysAndUnderlinesRowZero) {
   const uint32_t c = static_cast<uint32_t>(255 * replay.nextRandom()) & 0xFF;
   EXPECT_EQ(ts::pixel(639, 156) & 0xFFFFFF, a << 16 | b << 8 | c);
   EXPECT_NE(ts::pixel(639, 174) & 0xFFFFFF, a << 16 | b << 8 | c);
+}
+
+// When the best play's file cannot be written, the ranking screen says so
+// in a line under the table; the older best play stays as it was.
+TEST_F(FirstPlace, ABestPlayThatCannotBeSavedIsShownUnderTheRanking) {
+  std::filesystem::create_directory("replay");
+  std::filesystem::create_directory("replay/vx_01.rpy");  // a folder: not writable as a file
+  toMenu();
+  startPlay();
+  playToEnd();
+  ASSERT_EQ(game.state, Result);
+  ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+  frame(0);
+  ASSERT_EQ(resultScene.newRow, 0);
+  EXPECT_EQ(resultScene.bestPlayUnsaved, 1);
+  frame(kLeft);
+  ASSERT_GT(framesUntil([] { return resultScene.step == ResultRanking; }, 100), 0);
+  frame(kLeft);
+  if (!graphics->pixels()) GTEST_SKIP() << "the display device keeps no picture yet";
+  // The line's light letters, in the rows below the tenth entry.
+  int light = 0;
+  for (int y = 336; y < 352; ++y)
+    for (int x = 152; x < 488; ++x) light += ((ts::pixel(x, y) >> 8) & 0xFF) > 0x70;
+  EXPECT_GT(light, 200);
 }
 
 TEST_F(FirstPlace, NothingIsSavedAfterTheSlowWarning) {

@@ -75,7 +75,8 @@ class ServiceTest : public ::testing::Test {
            replay + "\r\n--XyZ--\r\n";
   }
   static std::string fixture(const char* name) {
-    auto bytes = platform::readFile(std::string(std::getenv("VX_SOURCE_DIR")) + "/tests/fixtures/" + name);
+    auto bytes = platform::readFile(std::string(std::getenv("VX_SOURCE_DIR")) + "/tests/fixtures/" + name,
+                                     1 << 20);
     EXPECT_TRUE(bytes);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "";
   }

@@ -16,6 +16,7 @@
 #include "platform/instance_lock.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "shell/temp_folder.h"
 
@@ -67,7 +68,9 @@ TEST_F(StartupTest, WithoutConfigTheToolIsStartedInstead) {
             std::string::npos);
   EXPECT_FALSE(box.hadOwner);
   ASSERT_EQ(platform::headlessShell().startedPrograms.size(), 1u);
-  EXPECT_EQ(platform::headlessShell().startedPrograms[0], platform::workingDirectory() + "/pelmora");
+  // The tool beside the game, its file named as this system names programs.
+  EXPECT_EQ(platform::headlessShell().startedPrograms[0],
+            platform::programPath(platform::workingDirectory(), "pelmora"));
   EXPECT_FALSE(platform::headlessWindow().created);
 }
 

@@ -51,7 +51,12 @@ bool startServices(std::string* why, DisplaySettings settings) {
     folder = (fs::temp_directory_path() / ("vx-test-" + std::to_string(seed()))).string();
   } while (!fs::create_directory(folder));
   if (gameDir && fs::exists(fs::path(gameDir) / "data"))
+#ifdef _WIN32
+    // A copy: Windows lets only privileged users make symbolic links.
+    fs::copy(fs::path(gameDir) / "data", fs::path(folder) / "data", fs::copy_options::recursive);
+#else
     fs::create_symlink(fs::path(gameDir) / "data", fs::path(folder) / "data");
+#endif
 
   ServiceOptions options;
   options.folder = folder;

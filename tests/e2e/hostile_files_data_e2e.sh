@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The game's sound, picture and replay readers given hostile files (see
+# hostile_files_lib.sh): the start-up's boxes, or a replay that does not hang.
+source "$(dirname "$0")/hostile_files_lib.sh"
+wav_box='box=^エラー$'
+sheet_box='box=^超警告$'
+#       program file              long      folder fifo zero long short noperm
+run_row vx      data/arrow01.wav  16777217  "$wav_box" "$wav_box" "$wav_box" "$wav_box" "$wav_box" "$wav_box"
+run_row vx      data/font.dds     dds       "$sheet_box" "$sheet_box" "$sheet_box" "$sheet_box" "$sheet_box" "$sheet_box"
+run_row vx-f1   replay/vx_00.rpy  151245    title-f1 title-f1 title-f1 title-f1 title-f1 title-f1
+finish
