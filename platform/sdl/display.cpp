@@ -216,8 +216,16 @@ bool presentsAtSixtyHz(SDL_Renderer* renderer) {
 // SDL opens a throw-away OpenGL context to decide how to back that surface,
 // which loads the whole GL driver (tens of megabytes and a thread pool) for a
 // renderer that never uses it; the plain X framebuffer is what it needs.
+// Where the video driver has no framebuffer of its own (Wayland), the window
+// surface can only be backed by an accelerated renderer, software OpenGL or
+// not: refusing it there would leave nothing that shows a picture.
+bool windowSurfaceNeedsRenderer() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 vsync) {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!windowSurfaceNeedsRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
 }
 
@@ -259,6 +267,8 @@ bool isSoftwareGl(SDL_Renderer* renderer) {
 // all: our software presenter does the same work for a fraction of the
 // processor time.
 SDL_Renderer* createAcceleratedRenderer(SDL_Window* window, Uint32 vsync, bool& software) {
+  software = false;
+  if (windowSurfaceNeedsRenderer()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
   software = noGraphicsDevice();
   if (software) return nullptr;
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -324,7 +334,7 @@ int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presente
   }
   if (software) {
     // Without a wait for the vertical blank, straight into the window.
-    if (!vsync) {
+    if (!vsync && !windowSurfaceNeedsRenderer()) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       if (SurfacePresenter::usableSurface(window)) {
         presenter = std::make_unique<SurfacePresenter>(window);
