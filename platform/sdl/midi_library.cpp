@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <dlfcn.h>
-
 #include <map>
 #include <memory>
 #include <thread>
@@ -21,14 +19,6 @@ namespace {
 
 // The longest music file read; a piece of several minutes takes a few KiB.
 constexpr size_t kMaxMidiBytes = 4u << 20;
-
-// The soundfont's samples are read in OpenMP loops; a thread of its own is
-// all the load needs, where OpenMP would start (and spin) one per core.
-void oneOpenMpThread() {
-  using SetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
-    set(1);
-}
 
 // A loaded piece: the library reads it from these bytes while it plays. The
 // synthesizer reads its soundfont (the longest part of start-up) on a
@@ -72,7 +62,7 @@ class SdlMidiLibrary : public MidiLibrary {
     Song* s = entry.get();
     s->loader = std::thread([s] {
       waitFirstFramePresented(kFirstFrameWaitMs);
-      oneOpenMpThread();
+      limitSynthThreads();
       if (SDL_RWops* rw = SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())))
         s->music = Mix_LoadMUS_RW(rw, 1);
     });

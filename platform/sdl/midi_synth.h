@@ -6,4 +6,8 @@ namespace platform {
 
 void chooseMidiSynth();
 
+// Holds the synthesizer's loading to the thread it runs on, where its
+// library would otherwise start (and spin) a thread per core.
+void limitSynthThreads();
+
 }  // namespace platform

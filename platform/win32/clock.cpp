@@ -43,7 +43,32 @@ class WindowsClock : public Clock {
     Sleep(static_cast<DWORD>(ms));
   }
 
+  void sleepUntil(uint32_t base, double offset) override {
+    LARGE_INTEGER frequency, start;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    // The milliseconds left: offset less those gone since the count read base.
+    const double left = offset - static_cast<double>(static_cast<uint32_t>(timeGetTime() - base));
+    if (!(left > 0.0)) return;
+    if (left > 86400000.0) return;  // no wait is a day long: a broken schedule
+    const LONGLONG deadline =
+        start.QuadPart + static_cast<LONGLONG>(left * static_cast<double>(frequency.QuadPart) / 1000.0);
+    // Sleep on the timer to shortly before the moment, then spin the rest.
+    const double sleepMs = left - kSpinMs;
+    if (sleepMs > 0.0 && timer_) {
+      LARGE_INTEGER due;
+      due.QuadPart = -static_cast<LONGLONG>(sleepMs * 10000.0);  // relative, in 100 ns steps
+      if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(timer_, INFINITE);
+    }
+    for (LARGE_INTEGER now;;) {
+      QueryPerformanceCounter(&now);
+      if (now.QuadPart >= deadline) break;
+    }
+  }
+
  private:
+  static constexpr double kSpinMs = 0.2;
   HANDLE timer_ = nullptr;
 };
 

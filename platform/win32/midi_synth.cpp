@@ -17,4 +17,7 @@ void chooseMidiSynth() {
   SDL_SetHint("SDL_NATIVE_MUSIC", midiOutGetNumDevs() > 0 ? "1" : "0");
 }
 
+// The system's synthesizer and Timidity load on the calling thread alone.
+void limitSynthThreads() {}
+
 }  // namespace platform
