@@ -367,21 +367,37 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   const int64_t den = 2 * steps, inc = 2 * minorDelta;
   const int64_t num = first * inc + steps;
   int64_t q = floorDiv(num, den), r = num - q * den;
+  if (inc != 0) {
+    // The minor coordinate only ever moves one way along the line, so a line
+    // whose first and last visited steps lie off the same side of the screen
+    // touches no pixel at all.
+    const int64_t m0 = minorStart + q, m1 = minorStart + floorDiv(last * inc + steps, den);
+    if (std::max(m0, m1) < 0 || std::min(m0, m1) >= minorLimit) return;
+  }
   const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
   uint32_t* bb = backBuffer_.data();
-  auto walk = [&](auto put) {
+  // put blends one pixel; row blends a run of n pixels of one screen row.
+  auto walk = [&](auto put, auto row) {
     if (inc == 0) {  // straight along an axis: no stepping of the other coordinate
       if (minorStart + q < 0 || minorStart + q >= minorLimit) return;
-      int64_t at = (start + dir * first) * majorStride + (minorStart + q) * minorStride;
+      const int64_t from = start + dir * first, to = start + dir * last;
+      if (xMajor) {  // one run of a row, the same pixels whichever way it is walked
+        row(bb + (minorStart + q) * SCREEN_WIDTH + std::min(from, to), int(last - first + 1));
+        return;
+      }
+      int64_t at = from * majorStride + (minorStart + q) * minorStride;
       const int64_t step = dir * majorStride;
       for (int64_t i = first; i <= last; ++i, at += step) bb[at] = put(bb[at]);
       return;
     }
+    const bool rising = inc > 0;
     for (int64_t i = first; i <= last; ++i) {
       const int64_t minor = minorStart + q;
       if (minor >= 0 && minor < minorLimit) {
         uint32_t& d = bb[(start + dir * i) * majorStride + minor * minorStride];
         d = put(d);
+      } else if (rising ? minor >= minorLimit : minor < 0) {
+        break;  // left the screen for good
       }
       r += inc;
       if (r >= den) r -= den, ++q;
@@ -389,14 +405,25 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
     }
   };
   const int src = srcBlend_, dst = dstBlend_;
+  const SpanKernels& k = bestSpans();
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      if ((colour >> 24) == 255) walk([&](uint32_t) { return colour; });
-      else if ((colour >> 24) != 0) walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); });
+      if ((colour >> 24) == 255)
+        walk([&](uint32_t) { return colour; },
+             [&](uint32_t* d, int n) { std::fill(d, d + n, colour); });
+      else if ((colour >> 24) != 0)
+        walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); },
+             [&](uint32_t* d, int n) { k.constantAlpha(d, n, colour); });
       break;
-    case BlendMode::Add: walk([&](uint32_t d) { return pixel::blendAdd(d, colour); }); break;
+    case BlendMode::Add:
+      walk([&](uint32_t d) { return pixel::blendAdd(d, colour); },
+           [&](uint32_t* d, int n) { k.constantAdd(d, n, colour); });
+      break;
     case BlendMode::Other:
-      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); });
+      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); },
+           [&](uint32_t* d, int n) {
+             for (int i = 0; i < n; ++i) d[i] = pixel::blendOther(d[i], colour, src, dst);
+           });
       break;
   }
 }
