@@ -42,7 +42,13 @@ int64_t firstPixelAtOrAfter(int64_t fixed) { return (fixed + ONE - 1) >> SUBPIXE
 int64_t lastPixelAtOrBefore(int64_t fixed) { return fixed >> SUBPIXEL_BITS; }
 
 // Nearest texel of a coordinate in texel units, wrapped into the texture.
-int texelIndex(double t, int size) { return int(int64_t(std::floor(t)) & (size - 1)); }
+// The floor is taken by truncating and stepping down below zero: the same
+// value as std::floor for every coordinate that fits 64 bits, without a call.
+int texelIndex(double t, int size) {
+  int64_t whole = int64_t(t);
+  if (double(whole) > t) --whole;
+  return int(whole & (size - 1));
+}
 
 template <BlendMode M>
 void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
@@ -87,14 +93,25 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
         for (int i = 0; i < SCREEN_WIDTH; ++i) a[i] = i;
         return a;
       }();
-      std::array<uint32_t, SCREEN_WIDTH> prepared;
+      // Stretched sideways too, the row reads fewer texels than it has
+      // pixels: those texels are modulated once each, then spread out.
+      const auto [lowest, highest] = std::minmax_element(cols, cols + n);
+      const int first = *lowest, span = *highest - *lowest + 1;
+      const bool spread = !contiguous && span < n;
+      std::array<uint32_t, SCREEN_WIDTH> prepared, texelsOnce;
       int preparedRow = -1;
       for (int y = py0; y < py1; ++y) {
         if (rows[y - py0] != preparedRow) {
           preparedRow = rows[y - py0];
-          std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
-          k.texturedAdd(prepared.data(), n, tex.texels() + size_t(preparedRow) * tex.width(), cols,
-                        contiguous, colour);
+          const uint32_t* texelRow = tex.texels() + size_t(preparedRow) * tex.width();
+          if (spread) {
+            std::fill(texelsOnce.begin(), texelsOnce.begin() + span, 0xFF000000u);
+            k.texturedAdd(texelsOnce.data(), span, texelRow + first, straight.data(), true, colour);
+            for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
+          } else {
+            std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
+            k.texturedAdd(prepared.data(), n, texelRow, cols, contiguous, colour);
+          }
         }
         k.texturedAdd(bb + y * SCREEN_WIDTH + px0, n, prepared.data(), straight.data(), true,
                       0xFFFFFFFFu);

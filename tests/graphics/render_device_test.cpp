@@ -3,6 +3,7 @@
 // texel by texel as the per-pixel rules say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -177,6 +178,52 @@ TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
       for (size_t i = 0; i < want.size(); ++i)
         ASSERT_EQ(dev.pixels()[i], want[i]) << "at " << i % 640 << "," << i / 640;
     }
+}
+
+// Added images stretched both ways, whose rows are modulated once per texel
+// and spread out: magnified by whole and by broken factors, mirrored,
+// wrapping round the texture, and cut by each edge of the screen. Every pixel
+// is the texel its centre (nudged by 1/256) samples, modulated and added.
+TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
+  std::mt19937 rng(5);
+  DeviceTexture tex(16, 16);
+  for (int i = 0; i < 256; ++i) tex.texels()[i] = rng() & ((rng() & 3) ? 0xFFFFFFFFu : 0xFF000000u);
+  struct Case {
+    float x0, y0, x1, y1, u0, v0, u1, v1;
+    uint32_t colour;
+  } cases[] = {
+      {100, 50, 132, 82, 0, 0, 1, 1, 0xFF808080},       {-7, 5, 25, 37, 0, 0, 1, 1, 0xFFFFFFFF},
+      {630.5f, 470, 662.5f, 502, 0, 0, 1, 1, 0xC0FF4020}, {200, -10, 264, 54, 0, 0, 1, 1, 0xFF606060},
+      {300, 200, 348, 216, 1, 0, 0, 1, 0xFFFFFFFF},      {40, 300, 64, 332, 0, 0, 1, 1, 0xFF40C0FF},
+      {400, 100, 464, 132, 0, 0, 2, 1, 0xFF808080},      {500, 400, 532, 432, 0.25f, 0.5f, 0.75f, 1, 0xFFFFFFFF},
+      {-20, -30, 700, 510, 0, 0, 1, 1, 0xFF202020},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u "
+                                    << c.u0 << ".." << c.u1 << " colour " << std::hex << c.colour);
+    RenderDevice dev;
+    dev.clear(BG);
+    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+    std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+    dev.beginScene();
+    dev.setBlend(2, 2);
+    dev.setTexture(&tex);
+    const ScreenVertex quad[4] = {{c.x0, c.y0, 0, 1, c.colour, c.u0, c.v0},
+                                  {c.x1, c.y0, 0, 1, c.colour, c.u1, c.v0},
+                                  {c.x1, c.y1, 0, 1, c.colour, c.u1, c.v1},
+                                  {c.x0, c.y1, 0, 1, c.colour, c.u0, c.v1}};
+    dev.drawTriangleFan(quad, 4);
+    const double du = (c.u1 - c.u0) * 16.0 / (c.x1 - c.x0), dv = (c.v1 - c.v0) * 16.0 / (c.y1 - c.y0);
+    for (int y = std::max(0, int(std::ceil(c.y0))); y < std::min(480, int(std::ceil(c.y1))); ++y)
+      for (int x = std::max(0, int(std::ceil(c.x0))); x < std::min(640, int(std::ceil(c.x1))); ++x) {
+        const int tx = int(std::floor(c.u0 * 16.0 + (x + 1.0 / 256 - c.x0) * du)) & 15;
+        const int ty = int(std::floor(c.v0 * 16.0 + (y + 1.0 / 256 - c.y0) * dv)) & 15;
+        uint32_t& d = want[size_t(y) * 640 + size_t(x)];
+        d = picture::refAdd(d, picture::refModulate(tex.texel(tx, ty), c.colour));
+      }
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(dev.pixels()[i], want[i]) << "at " << i % 640 << "," << i / 640;
+  }
 }
 
 }  // namespace
