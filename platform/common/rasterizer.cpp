@@ -98,6 +98,11 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
       const auto [lowest, highest] = std::minmax_element(cols, cols + n);
       const int first = *lowest, span = *highest - *lowest + 1;
       const bool spread = !contiguous && span < n;
+      // Magnified exactly twice, the row repeats each texel in two
+      // neighbouring pixels, perhaps after a first pixel of its own.
+      const int phase = n > 1 && cols[1] == cols[0] ? 0 : 1;
+      bool doubled = spread;
+      for (int i = 0; doubled && i < n; ++i) doubled = cols[i] == cols[0] + ((i + phase) >> 1);
       std::array<uint32_t, SCREEN_WIDTH> prepared, texelsOnce;
       int preparedRow = -1;
       for (int y = py0; y < py1; ++y) {
@@ -107,7 +112,14 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
           if (spread) {
             std::fill(texelsOnce.begin(), texelsOnce.begin() + span, 0xFF000000u);
             k.texturedAdd(texelsOnce.data(), span, texelRow + first, straight.data(), true, colour);
-            for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
+            if (doubled) {
+              int i = 0, j = phase;
+              if (phase) prepared[i++] = texelsOnce[0];
+              for (; i + 1 < n; i += 2, ++j) prepared[i] = prepared[i + 1] = texelsOnce[j];
+              if (i < n) prepared[i] = texelsOnce[j];
+            } else {
+              for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
+            }
           } else {
             std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
             k.texturedAdd(prepared.data(), n, texelRow, cols, contiguous, colour);

@@ -181,7 +181,8 @@ TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
 }
 
 // Added images stretched both ways, whose rows are modulated once per texel
-// and spread out: magnified by whole and by broken factors, mirrored,
+// and spread out: magnified twice (from a whole texel or from half of one),
+// by other whole and by broken factors, mirrored,
 // wrapping round the texture, and cut by each edge of the screen. Every pixel
 // is the texel its centre (nudged by 1/256) samples, modulated and added.
 TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
@@ -196,7 +197,9 @@ TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
       {630.5f, 470, 662.5f, 502, 0, 0, 1, 1, 0xC0FF4020}, {200, -10, 264, 54, 0, 0, 1, 1, 0xFF606060},
       {300, 200, 348, 216, 1, 0, 0, 1, 0xFFFFFFFF},      {40, 300, 64, 332, 0, 0, 1, 1, 0xFF40C0FF},
       {400, 100, 464, 132, 0, 0, 2, 1, 0xFF808080},      {500, 400, 532, 432, 0.25f, 0.5f, 0.75f, 1, 0xFFFFFFFF},
-      {-20, -30, 700, 510, 0, 0, 1, 1, 0xFF202020},
+      {-20, -30, 700, 510, 0, 0, 1, 1, 0xFF202020},      {-6, 100, 26, 132, 0, 0, 1, 1, 0xFF808080},
+      {300, 300, 332, 332, 1, 1, 0, 0, 0xFF808080},      {-7, 400, 25, 401, 0, 0, 1, 1, 0xFFFFFFFF},
+      {600, 20, 633, 52, 0, 0, 1, 1, 0xFF808080},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u "
