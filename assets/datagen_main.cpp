@@ -1,6 +1,7 @@
 // vx-datagen OUTDIR [CONTACT_SHEET.png]: writes the game's data/ folder, the
 // same bytes on every run, and optionally one PNG showing all pictures.
 #include "assets/contact_sheet.h"
+#include "assets/icon.h"
 #include "assets/picture.h"
 #include "assets/sheets.h"
 #include "assets/sounds.h"
@@ -46,6 +47,11 @@ int run(const std::string& outDir, const std::string& contactPath) {
   for (const datagen::SoundEffect& e : datagen::makeSoundEffects()) {
     std::string path = outDir + "/" + e.name + ".wav";
     if (!datagen::writeWav(e, path)) return fail(path);
+  }
+
+  for (int size : datagen::kIconSizes) {
+    const std::string path = outDir + "/tomvela-" + std::to_string(size) + ".png";
+    if (!datagen::writePng(datagen::makeIcon(size), path, true)) return fail(path);
   }
 
   if (!writeBytes(outDir + "/Stage1.mid", datagen::makeStageMusic())) return fail(outDir + "/Stage1.mid");

@@ -130,8 +130,8 @@ bool writeBmp(const Picture& pic, const std::string& path) {
   return writeFile(path, s);
 }
 
-bool writePng(const Picture& pic, const std::string& path) {
-  // RGB rows, each with filter type 0, in one zlib stream.
+bool writePng(const Picture& pic, const std::string& path, bool withAlpha) {
+  // RGB or RGBA rows, each with filter type 0, in one zlib stream.
   std::string raw;
   const std::vector<uint32_t> argb = pic.toArgb();
   for (int y = 0; y < pic.height(); ++y) {
@@ -141,6 +141,7 @@ bool writePng(const Picture& pic, const std::string& path) {
       raw.push_back(char(px >> 16 & 0xFF));
       raw.push_back(char(px >> 8 & 0xFF));
       raw.push_back(char(px & 0xFF));
+      if (withAlpha) raw.push_back(char(px >> 24 & 0xFF));
     }
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
@@ -160,7 +161,8 @@ bool writePng(const Picture& pic, const std::string& path) {
   std::string ihdr;
   put32be(ihdr, uint32_t(pic.width()));
   put32be(ihdr, uint32_t(pic.height()));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+  // 8 bits a channel, RGB (2) or RGBA (6), no interlace.
+  ihdr += std::string(withAlpha ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
   chunk("IHDR", ihdr);
   chunk("IDAT", packed);
   chunk("IEND", "");

@@ -46,6 +46,7 @@ uint8_t toByte(float v);
 // written.
 bool writeDds(const Picture& pic, const std::string& path);
 bool writeBmp(const Picture& pic, const std::string& path);
-bool writePng(const Picture& pic, const std::string& path);
+// PNG as 8-bit RGB, or RGBA with withAlpha (an icon's clear corners).
+bool writePng(const Picture& pic, const std::string& path, bool withAlpha = false);
 
 }  // namespace datagen

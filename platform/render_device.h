@@ -73,9 +73,13 @@ class Presenter {
   virtual bool pacesAtSixtyHz() const = 0;
 };
 
-// Opens the display as requested: 0, or 1 no window, 2 no renderer,
-// 3 renderer choice out of range, 4 no 60 Hz mode of the size offered.
+// Opens the display as requested: 0, or 1 no window, 2 no renderer or, in
+// full screen, no mode of the size at all, 3 renderer choice out of range,
+// 4 no 60 Hz mode of the size offered.
 int openDisplay(const DisplayRequest& request, std::unique_ptr<Presenter>& presenter);
+// What the last openDisplay has to tell the player beyond its code (the
+// size the display lacks), or "".
+const std::string& displayFailureReason();
 
 // The headless display: offers modes, records what was asked of it.
 struct DisplayMode {
@@ -86,6 +90,8 @@ struct HeadlessDisplay {
   std::vector<DisplayMode> modes = {{640, 480, 60, 32}, {640, 480, 60, 16},
                                     {800, 600, 60, 32}, {800, 600, 60, 16},
                                     {1024, 768, 60, 32}, {1024, 768, 60, 16}};
+  // The desktop's own mode, before any switch.
+  DisplayMode desktop{1280, 1024, 60, 32};
   // Rate the display really runs at after a switch; 0 means the one switched to
   // (set otherwise to stand for a display where the switch does not take effect).
   int refreshAfterSwitch = 0;

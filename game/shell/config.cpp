@@ -1,5 +1,6 @@
 #include "game/shell/config.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ini_file.h"
@@ -32,6 +33,19 @@ Config readConfig(const std::string& path) {
   c.bgm = readInt("BGM", 1);
   c.name = platform::readIniString(path, kSection, "NAME", kDefaultName, kNameBuffer);
   return c;
+}
+
+bool useDefaultSizeWhenOutOfRange(Config& c) {
+  auto inRange = [](int side) { return side >= 1 && side <= kMaxWindowSide; };
+  if (inRange(c.width) && inRange(c.height)) return false;
+  const Config defaults;
+  std::fprintf(stderr,
+               "config.ini: Width=%d Height=%d is no window size (each 1 to %d); "
+               "the game uses %dx%d\n",
+               c.width, c.height, kMaxWindowSide, defaults.width, defaults.height);
+  c.width = defaults.width;
+  c.height = defaults.height;
+  return true;
 }
 
 bool isDefaultName(const std::string& name) {

@@ -21,5 +21,12 @@ struct Config {
 
 // Reads every key in order from the file at path; missing keys keep defaults.
 Config readConfig(const std::string& path);
+// The largest window side a display takes.
+constexpr int kMaxWindowSide = 16384;
+// A Width or Height below 1 (also what a word that is not a number reads as)
+// or above kMaxWindowSide would give a window the player cannot use, one that
+// still takes the mouse: both then take the default 640 x 480, and standard
+// error says so. True when it did.
+bool useDefaultSizeWhenOutOfRange(Config& config);
 // True when the name is the unregistered default (first 20 bytes compared).
 bool isDefaultName(const std::string& name);

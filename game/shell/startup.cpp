@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/render_device.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 
@@ -83,7 +84,8 @@ void handleWindowEvent(int event) {
 
 int runGame() {
   const std::string folder = platform::workingDirectory();
-  const Config config = readConfig(platform::joinPath(folder, "config.ini"));
+  Config config = readConfig(platform::joinPath(folder, "config.ini"));
+  useDefaultSizeWhenOutOfRange(config);
   game.showFps = config.fps;
 
   if (isDefaultName(config.name)) runRegistration(folder);
@@ -99,7 +101,11 @@ int runGame() {
     case ServiceStep::Instance: failStartup("二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!", kWindowTitle, nullptr);
     case ServiceStep::Display: {
       StartupMessage m = graphicsFailureMessage(started.displayCode);
-      failStartup(m.text, m.caption, handle);
+      // The display may say more than its code: which size it has no mode of.
+      std::string text = m.text;
+      if (const std::string& reason = platform::displayFailureReason(); !reason.empty())
+        text += "\n" + reason;
+      failStartup(text.c_str(), m.caption, handle);
     }
     case ServiceStep::Input: failStartup("入力関連の不明なエラー", "警告", handle);
     case ServiceStep::Sound: failStartup("DirectSound関連の不明なエラー", "警告", handle);

@@ -1,5 +1,6 @@
 // The installed service table and the accessors that answer from it.
 #include "platform/backend.h"
+#include "platform/common/display_mode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,7 @@ ToolDialogs& toolDialogs() { return required(installed.toolDialogs, "dialog"); }
 
 int openDisplay(const DisplayRequest& request, std::unique_ptr<Presenter>& presenter) {
   presenter.reset();
+  setDisplayFailureReason("");
   if (!installed.openDisplay) {
     std::fprintf(stderr, "platform: no display service installed in this program\n");
     std::abort();

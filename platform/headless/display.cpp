@@ -29,16 +29,20 @@ class HeadlessPresenter : public Presenter {
 
 }  // namespace
 
-// The headless display follows the same steps as the real one: the 60 Hz
-// mode first, then the renderer.
+// The headless display follows the same steps as the real one: the mode
+// first, then the renderer.
 int openHeadlessDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presenter) {
   HeadlessDisplay& d = headlessDisplay();
   int actualRefresh = 0;
   if (r.fullScreen) {
-    const std::optional<size_t> chosen = chooseDisplayMode(d.modes, r);
-    if (r.vsyncWait && !chosen) return 4;
-    if (chosen) {
-      const DisplayMode& best = d.modes[*chosen];
+    const ModeChoice choice = chooseDisplayMode(d.modes, r, d.desktop);
+    if (!choice.sizeOffered) {
+      setDisplayFailureReason(missingSizeReason(r.width, r.height));
+      return 2;
+    }
+    if (!choice.mode) return 4;
+    {
+      const DisplayMode& best = d.modes[*choice.mode];
       d.switchedTo = best;
       actualRefresh = d.refreshAfterSwitch ? d.refreshAfterSwitch : best.refreshRate;
     }

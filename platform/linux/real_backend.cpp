@@ -3,12 +3,29 @@
 #include "platform/backend.h"
 
 #include "platform/posix/posix_services.h"
+#include "platform/posix/mode_guard.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/zenity_box.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/sdl_services.h"
 
 namespace platform {
 
 Backend realBackend() {
+  // The desktop gets its display mode back however the game ends: at exit
+  // the window leaves full screen; a signal that asks the game to end closes
+  // an open box and ends the game loop; a crash, or a death no handler sees,
+  // leaves it to the guard outside the process. (SDL leaves signals that
+  // already have a handler alone.)
+  watchEndSignals([] {
+    askGameToEnd();
+    closeZenityBox();
+  });
+  watchCrashSignals(restoreThroughGuard);
+  ModeWatch modes;
+  modes.switched = guardDesktopMode;
+  modes.restored = releaseDesktopModeGuard;
+  watchModeSwitches(modes);
   Backend b;
   b.clock = &systemClock();
   b.keyboard = &sdlKeyboard();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/common/display_mode.h"
+#include "platform/common/present_pacing.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ class SdlPresenter : public Presenter {
     if (SDL_RenderCopy(renderer_, texture_, &src, &dst) != 0) return false;
     SDL_RenderPresent(renderer_);
     noteFramePresented();
+    if (paces_) keepCheckingPace();
     return true;
   }
   // A lost renderer loses its textures; make the streaming one again.
@@ -58,6 +60,16 @@ class SdlPresenter : public Presenter {
   bool pacesAtSixtyHz() const override { return paces_; }
 
  private:
+  // While the vertical blank paces the game, its presents must keep coming
+  // 1/60 s apart; when they stop, presents no longer wait for it and the
+  // game's timer paces again, so play keeps its speed.
+  void keepCheckingPace() {
+    const double ms = double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    if (pacing_.notePresent(ms)) return;
+    paces_ = false;
+    SDL_RenderSetVSync(renderer_, 0);
+  }
+  PresentPacing pacing_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   bool paces_;
@@ -134,31 +146,50 @@ class SurfacePresenter : public Presenter {
   SDL_Window* window_;
   std::vector<int> columns_;
 };
+
+DisplayMode asMode(const SDL_DisplayMode& m) {
+  return {m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))};
+}
+
 }  // namespace
 
 std::optional<SDL_DisplayMode> pickDisplayMode(const std::vector<SDL_DisplayMode>& offered,
-                                               const DisplayRequest& r) {
+                                               const DisplayRequest& r,
+                                               const SDL_DisplayMode& desktop) {
   std::vector<DisplayMode> modes;
+  for (const SDL_DisplayMode& m : offered) modes.push_back(asMode(m));
+  const ModeChoice choice = chooseDisplayMode(modes, r, asMode(desktop));
+  if (!choice.mode) return std::nullopt;
+  return offered[*choice.mode];
+}
+
+bool offersSize(const std::vector<SDL_DisplayMode>& offered, const DisplayRequest& r) {
   for (const SDL_DisplayMode& m : offered)
-    modes.push_back({m.w, m.h, m.refresh_rate, int(SDL_BITSPERPIXEL(m.format))});
-  const std::optional<size_t> chosen = chooseDisplayMode(modes, r);
-  if (!chosen) return std::nullopt;
-  return offered[*chosen];
+    if (m.w == r.width && m.h == r.height) return true;
+  return false;
 }
 
 namespace {
 
-// The display's full-screen modes, and the one the common rule picks.
-bool findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
+// The display's full-screen modes, and what the common rule makes of them
+// (the chosen one in found; choice.mode set when there is one).
+ModeChoice findMode(int display, const DisplayRequest& r, SDL_DisplayMode& found) {
   std::vector<SDL_DisplayMode> offered;
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(display, i, &m) == 0) offered.push_back(m);
   }
-  const std::optional<SDL_DisplayMode> chosen = pickDisplayMode(offered, r);
-  if (chosen) found = *chosen;
-  return chosen.has_value();
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(display, &desktop);
+  const std::optional<SDL_DisplayMode> chosen = pickDisplayMode(offered, r, desktop);
+  ModeChoice choice;
+  choice.sizeOffered = offersSize(offered, r);
+  if (chosen) {
+    found = *chosen;
+    choice.mode = 0;
+  }
+  return choice;
 }
 
 // Presents a few black frames and times them: only a display that really
@@ -265,12 +296,17 @@ int openSdlDisplay(const DisplayRequest& r, std::unique_ptr<Presenter>& presente
   if (display < 0) display = 0;
   if (r.fullScreen) {
     SDL_DisplayMode mode;
-    if (findMode(display, r, mode)) {
-      SDL_SetWindowDisplayMode(window, &mode);
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-    } else if (r.vsyncWait) {
-      return 4;
+    const ModeChoice choice = findMode(display, r, mode);
+    if (!choice.sizeOffered) {
+      setDisplayFailureReason(missingSizeReason(r.width, r.height));
+      return 2;
     }
+    if (!choice.mode) return 4;
+    SDL_DisplayMode desktop;
+    const bool knowDesktop = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+    SDL_SetWindowDisplayMode(window, &mode);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    if (knowDesktop) noteModeSwitch(desktop, mode);
   }
   if (r.renderer < 0 || r.renderer > 2) return 3;
 

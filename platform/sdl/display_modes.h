@@ -10,7 +10,11 @@
 
 namespace platform {
 
+// The mode to switch to, given the desktop's own; none when no mode fits.
 std::optional<SDL_DisplayMode> pickDisplayMode(const std::vector<SDL_DisplayMode>& offered,
-                                               const DisplayRequest& request);
+                                               const DisplayRequest& request,
+                                               const SDL_DisplayMode& desktop);
+// True when some offered mode has the requested size.
+bool offersSize(const std::vector<SDL_DisplayMode>& offered, const DisplayRequest& request);
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifndef _WIN32
+#include "platform/posix/zenity_box.h"
+#endif
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -20,7 +23,14 @@ class SdlMessageBox : public MessageBoxService {
   BoxAnswer show(const std::string& text, const std::string& caption, BoxButtons buttons,
                  void* owner) override {
     BoxAnswer fallback = buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
-    if (!hasDisplay() || !initSdlVideo()) return toStandardError(text, caption, fallback);
+    if (!hasDisplay()) return toStandardError(text, caption, fallback);
+    putGameWindowAside();
+    // SDL's own box on X11 draws with the X core fonts, which cannot show
+    // Japanese: the desktop's dialog program comes first.
+#ifndef _WIN32
+    if (std::optional<BoxAnswer> answer = showZenityBox(text, caption, buttons)) return *answer;
+#endif
+    if (!initSdlVideo()) return toStandardError(text, caption, fallback);
 
     // Button 0 answers Return, button 1 answers Escape.
     SDL_MessageBoxButtonData okButtons[] = {

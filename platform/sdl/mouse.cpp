@@ -21,6 +21,7 @@ class SdlMouse : public Mouse {
     // Movement made before the game took the mouse is not the player's.
     SDL_GetRelativeMouseState(nullptr, nullptr);
     wheel_ = 0;
+    pressed_ = 0;
     return true;
   }
 
@@ -32,6 +33,8 @@ class SdlMouse : public Mouse {
     SDL_GetRelativeMouseState(&dx, &dy);
     int32_t wheel = wheel_;
     wheel_ = 0;
+    const uint8_t tapped = pressed_;
+    pressed_ = 0;
     SDL_Window* window = sdlWindow();
     if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) {
       away_ = true;
@@ -50,6 +53,8 @@ class SdlMouse : public Mouse {
     if (held & SDL_BUTTON_LMASK) r.buttons |= MouseLeft;
     if (held & SDL_BUTTON_RMASK) r.buttons |= MouseRight;
     if (held & SDL_BUTTON_MMASK) r.buttons |= MouseMiddle;
+    // A press released again before this reading still counts, once.
+    r.buttons |= tapped;
     return r;
   }
 
@@ -66,11 +71,21 @@ class SdlMouse : public Mouse {
 
  private:
   // The wheel has no state to poll: its events are summed as they arrive.
+  // Presses are marked too, so a tap that is over before the next reading
+  // (a light touch on a touchpad) is not lost.
   static int SDLCALL watchWheel(void* self, SDL_Event* e) {
+    SdlMouse* mouse = static_cast<SdlMouse*>(self);
     if (e->type == SDL_MOUSEWHEEL && e->wheel.which != SDL_TOUCH_MOUSEID) {
       int32_t notches = e->wheel.y;
       if (e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      static_cast<SdlMouse*>(self)->wheel_ += notches * kWheelNotch;
+      mouse->wheel_ += notches * kWheelNotch;
+    } else if (e->type == SDL_MOUSEBUTTONDOWN && e->button.which != SDL_TOUCH_MOUSEID) {
+      switch (e->button.button) {
+        case SDL_BUTTON_LEFT: mouse->pressed_ |= MouseLeft; break;
+        case SDL_BUTTON_RIGHT: mouse->pressed_ |= MouseRight; break;
+        case SDL_BUTTON_MIDDLE: mouse->pressed_ |= MouseMiddle; break;
+        default: break;
+      }
     }
     return 1;
   }
@@ -78,6 +93,7 @@ class SdlMouse : public Mouse {
   bool watching_ = false;
   bool away_ = false;
   int32_t wheel_ = 0;
+  uint8_t pressed_ = 0;  // MouseButton bits pressed since the last reading
 };
 
 }  // namespace

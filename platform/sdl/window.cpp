@@ -1,5 +1,10 @@
 #include "platform/window.h"
 
+#include <SDL_image.h>
+
+#include <csignal>
+#include <cstdlib>
+
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -7,6 +12,34 @@ namespace platform {
 namespace {
 
 SDL_Window* gameWindow = nullptr;
+bool aside = false, asideFullScreen = false;
+// Set from a signal handler: the game is asked to end as by the close button.
+volatile std::sig_atomic_t endAsked = 0;
+ModeWatch modeWatch;
+
+// The desktop entry (StartupWMClass) and the window are matched by this name.
+constexpr const char* kWindowClass = "tomvela";
+// The game's own icon, written by the data generator.
+constexpr const char* kIconFile = "data/tomvela-128.png";
+
+void setWindowIcon(SDL_Window* window) {
+  if (SDL_Surface* icon = IMG_Load(kIconFile)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+// At exit, however the program ends through exit(): the window leaves full
+// screen, which gives the desktop its own mode back, and is destroyed. (SDL's
+// video stays up: shutting it down unloads the X libraries before the leak
+// check at exit can tell their own allocations apart.)
+void closeWindow() {
+  if (!gameWindow) return;
+  if (SDL_GetWindowFlags(gameWindow) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(gameWindow, 0);
+  SDL_DestroyWindow(gameWindow);
+  gameWindow = nullptr;
+  if (modeWatch.restored) modeWatch.restored();
+}
 
 class SdlWindow : public Window {
  public:
@@ -27,12 +60,15 @@ class SdlWindow : public Window {
       SDL_Log("no window: %s", SDL_GetError());
       return false;
     }
+    setWindowIcon(gameWindow);
     active_ = true;
     return true;
   }
 
   WindowEvent poll() override {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return WindowEvent::None;
+    if (endAsked) return WindowEvent::Destroy;
+    bringGameWindowBack();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) return WindowEvent::Destroy;
@@ -72,12 +108,56 @@ class SdlWindow : public Window {
 
 SDL_Window* sdlWindow() { return gameWindow; }
 
+void putGameWindowAside() {
+  if (!gameWindow || aside) return;
+  aside = true;
+  asideFullScreen = (SDL_GetWindowFlags(gameWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+  // Out of full screen the window keeps its size at the corner of the
+  // desktop, which leaves the box in sight. (Hiding it at the same time races
+  // with the window manager taking the frame away: SDL then asks after a
+  // window that is gone, and Xlib ends the program.)
+  if (asideFullScreen) {
+    SDL_SetWindowFullscreen(gameWindow, 0);
+  } else {
+    SDL_HideWindow(gameWindow);
+  }
+  SDL_PumpEvents();
+}
+
+void bringGameWindowBack() {
+  if (!gameWindow || !aside) return;
+  aside = false;
+  if (asideFullScreen) {
+    SDL_SetWindowFullscreen(gameWindow, SDL_WINDOW_FULLSCREEN);
+  } else {
+    SDL_ShowWindow(gameWindow);
+  }
+}
+
+void askGameToEnd() { endAsked = 1; }
+
+void watchModeSwitches(ModeWatch watch) { modeWatch = watch; }
+
+void noteModeSwitch(const SDL_DisplayMode& desktop, const SDL_DisplayMode& chosen) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // Wayland leaves the desktop's mode alone: SDL scales the window instead.
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+  if (desktop.w == chosen.w && desktop.h == chosen.h && desktop.refresh_rate == chosen.refresh_rate) return;
+  if (modeWatch.switched) modeWatch.switched(desktop.w, desktop.h, desktop.refresh_rate);
+}
+
 bool initSdlVideo() {
   static const bool started = [] {
+    // Read when the window is made: its class on X11, its app_id on Wayland.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     // The game keeps its window when it loses focus, as a desktop window would,
     // also after the display device has made it full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      std::atexit(closeWindow);
+      return true;
+    }
     // The start-up box that follows cannot say why; the terminal can.
     SDL_Log("no video: %s", SDL_GetError());
     return false;

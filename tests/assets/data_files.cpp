@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include <zlib.h>
+
 namespace datatest {
 
 std::string dataDir() {
@@ -48,6 +50,54 @@ Image readDds(const std::string& b, std::string& error) {
   img.width = w;
   img.height = h;
   for (size_t i = 0; i < size_t(w) * h; ++i) img.argb.push_back(le32(b, 128 + 4 * i));
+  return img;
+}
+
+namespace {
+uint32_t be32(const std::string& s, size_t at) {
+  return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+         uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+}
+}  // namespace
+
+Image readPng(const std::string& b, std::string& error) {
+  Image img;
+  if (b.size() < 8 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return error = "not a PNG", img;
+  int width = 0, height = 0;
+  std::string packed;
+  for (size_t at = 8; at + 12 <= b.size();) {
+    const uint32_t length = be32(b, at);
+    const std::string type = b.substr(at + 4, 4);
+    if (at + 12 + length > b.size()) return error = "chunk past the end", img;
+    const std::string body = b.substr(at + 8, length);
+    if (type == "IHDR") {
+      if (length != 13 || body.compare(8, 5, std::string("\x08\x06\x00\x00\x00", 5)) != 0)
+        return error = "not 8-bit RGBA", img;
+      width = int(be32(body, 0));
+      height = int(be32(body, 4));
+    } else if (type == "IDAT") {
+      packed += body;
+    }
+    at += 12 + length;
+  }
+  if (width <= 0 || height <= 0) return error = "no size", img;
+  std::string raw(size_t(width * 4 + 1) * size_t(height), '\0');
+  uLongf rawSize = uLongf(raw.size());
+  if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
+                 reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK ||
+      rawSize != raw.size())
+    return error = "bad image data", img;
+  img.argb.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const size_t row = size_t(y) * size_t(width * 4 + 1);
+    if (raw[row] != 0) return error = "filtered row", Image{};
+    for (int x = 0; x < width; ++x) {
+      const auto c = [&](int i) { return uint32_t(uint8_t(raw[row + 1 + size_t(x) * 4 + size_t(i)])); };
+      img.argb[size_t(y) * size_t(width) + size_t(x)] = c(3) << 24 | c(0) << 16 | c(1) << 8 | c(2);
+    }
+  }
+  img.width = width;
+  img.height = height;
   return img;
 }
 
@@ -105,13 +155,6 @@ double Midi::secondsAt(int tick) const {
   }
   return seconds + double(tick - lastTick) * usPerBeat / 1e6 / division;
 }
-
-namespace {
-uint32_t be32(const std::string& s, size_t at) {
-  return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-         uint8_t(s[at + 3]);
-}
-}  // namespace
 
 Midi readMidi(const std::string& b, std::string& error) {
   Midi m;

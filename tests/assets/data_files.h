@@ -27,6 +27,10 @@ Image readDds(const std::string& bytes, std::string& error);
 // 24- or 32-bit uncompressed BMP, bottom-up or top-down.
 Image readBmp(const std::string& bytes, std::string& error);
 
+// 8-bit RGBA PNG with one IDAT chunk and filter 0 on every row, as the
+// generator writes its icons.
+Image readPng(const std::string& bytes, std::string& error);
+
 inline int alphaOf(uint32_t px) { return int(px >> 24); }
 inline int brightnessOf(uint32_t px) {
   int r = px >> 16 & 0xFF, g = px >> 8 & 0xFF, b = px & 0xFF;

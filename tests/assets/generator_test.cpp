@@ -44,7 +44,7 @@ TEST(DataGenerator, TwoRunsGiveIdenticalBytesAndMatchTheGameFolder) {
     EXPECT_EQ(first, readFile(dataDir() + "/" + name)) << "the build's data/ is out of date";
     ++files;
   }
-  EXPECT_EQ(files, 6 + 18 + 2);
+  EXPECT_EQ(files, 6 + 18 + 2 + 3);  // sheets, sounds, music and settings, icons
   const std::string png = readFile((b / "sheet.png").string());
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   fs::remove_all(a);

@@ -210,3 +210,24 @@ TEST(LogoSheet, StripOnBlackTitleAndBandOnWhite) {
   EXPECT_GT(band, 600);
   EXPECT_GT(brightnessOf(logo.at(5, 470)), 150);
 }
+
+// The icons the desktop shows beside the game: each size holds the same
+// picture, clear in its rounded corners.
+TEST(Icons, EverySizeShowsTheSamePictureWithClearCorners) {
+  for (int size : {48, 128, 256}) {
+    SCOPED_TRACE(size);
+    std::string error;
+    const std::string bytes = readFile(dataDir() + "/tomvela-" + std::to_string(size) + ".png");
+    const Image icon = readPng(bytes, error);
+    ASSERT_TRUE(icon.loaded()) << (bytes.empty() ? "missing" : error);
+    EXPECT_EQ(icon.width, size);
+    EXPECT_EQ(icon.height, size);
+    // A point of the 128-unit design, in this size's pixels.
+    auto at = [&](int x, int y) { return icon.at(x * size / 128, y * size / 128); };
+    for (uint32_t corner : {at(0, 0), at(127, 0), at(0, 127), at(127, 127)}) EXPECT_EQ(alphaOf(corner), 0);
+    EXPECT_EQ(at(20, 20), 0xFF000000u);  // the dark field
+    EXPECT_EQ(at(92, 36), 0xFFC0C0C0u);  // the target
+    EXPECT_EQ(at(48, 92), 0xFFFF2020u);  // the ball
+    EXPECT_EQ(at(40, 114), 0xFF007FFFu); // the gauge
+  }
+}

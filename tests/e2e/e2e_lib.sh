@@ -36,10 +36,12 @@ brightness() {
   convert "$1" -colorspace Gray -format '%[fx:mean]' info:
 }
 
-# Screenshot of the whole screen, or of one window when its id is given.
+# Screenshot of the whole screen, or of one window when its id is given;
+# named after the X server when it is not Xvfb (xorg-NAME.png).
 shot() {
-  import -window "${2:-root}" "$shots/$1.png"
-  echo "$shots/$1.png"
+  local file="$shots/${VX_XSERVER:+$VX_XSERVER-}$1.png"
+  import -window "${2:-root}" "$file"
+  echo "$file"
 }
 
 # Waits until a window's picture is brighter (">") or darker ("<") than a

@@ -5,15 +5,33 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 work=$(mktemp -d)
-trap 'pkill -P $$ 2>/dev/null || true; pkill -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Each start of the game leads a process group of its own: the boxes and the
+# tool it starts belong to it, so the test ends exactly what it started.
+group=
+trap 'if [ -n "$group" ]; then kill -- -"$group" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 cp -r "$VX_GAME_DIR"/. "$work/"
 cd "$work"
 rm -f config.ini ranking.dat
 export SDL_AUDIODRIVER=dummy
 
+# setsid makes the game the leader of a new process group (same pid).
+start_game() {
+  setsid "$work/vx" 2> vx.err &
+  vx=$!
+  group=$vx
+}
+
+# Waits until every process of the last start (the game, its boxes, the tool) has ended.
+group_ended() {
+  for _ in $(seq 600); do
+    kill -0 -- -"$group" 2>/dev/null || { group=; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # 1. No name yet: the registration box, then the tool, and the game ends with -1.
-"$work/vx" 2> vx.err &
-vx=$!
+start_game
 box=$(wait_window '個獲得$')
 shot first-start-box >/dev/null
 press_in "$box" Return
@@ -27,25 +45,19 @@ dialog=$(wait_window '^ランキング送信$')
 sleep 0.5
 shot first-start-register >/dev/null
 press_in "$dialog" Return
-for _ in $(seq 100); do pgrep -f "$work/pelmora" >/dev/null || break; sleep 0.1; done
+# The tool writes the name and ends; the next start comes only after it has
+# gone, so it meets no half-written settings file.
+group_ended || { echo "the tool did not end after registering" >&2; exit 1; }
 grep -qx "NAME=$(id -un)" config.ini || { echo "no name registered:" >&2; cat config.ini >&2; exit 1; }
 
 # 3. Started again, in a window: logo, title, and a left click starts a play.
 printf 'FullScreen=0\n' >> config.ini
-# A machine under heavy load has been seen to refuse the first window; what
-# the game printed then is shown, and the start is tried once more.
-"$work/vx" 2> vx.err &
-vx=$!
-if ! game=$(wait_window '^Tomvela$' 2>/dev/null); then
+start_game
+if ! game=$(wait_window '^Tomvela$'); then
   shot first-start-no-window >/dev/null
-  echo "first try without a game window; the game said:" >&2
+  echo "no game window; the game said:" >&2
   cat vx.err >&2
-  kill "$vx" 2>/dev/null || true
-  pkill zenity 2>/dev/null || true
-  wait "$vx" 2>/dev/null || true
-  "$work/vx" 2> vx.err &
-  vx=$!
-  game=$(wait_window '^Tomvela$')
+  exit 1
 fi
 # The logo is dark and ends in white; the title is bright, and its menu
 # takes a second to fade in, so the click is repeated until a play starts.

@@ -85,6 +85,55 @@ TEST_F(DisplayTest, VerticalBlankPacesOnlyWhenTheDisplayReallyRunsAtSixtyHz) {
   EXPECT_TRUE(graphics->vsyncPaces());
 }
 
+// Without the vertical-blank wait: the desktop's own rate when it already
+// has the size (nothing changes on screen), else the rate nearest 60 Hz, not
+// the highest one of the size.
+TEST_F(DisplayTest, WithoutVsyncTheDesktopsRateOrTheOneNearestSixty) {
+  struct Case {
+    const char* what;
+    int width, height;
+    int rate, bits;  // of the mode switched to
+  };
+  headlessDisplay().desktop = {1280, 1024, 75, 32};
+  headlessDisplay().modes = {{640, 480, 85, 32},   {640, 480, 75, 32},   {640, 480, 60, 32},
+                             {800, 600, 85, 32},   {800, 600, 56, 32},   {800, 600, 72, 32},
+                             {1280, 1024, 85, 32}, {1280, 1024, 75, 32}, {1280, 1024, 60, 32},
+                             {1024, 768, 85, 16},  {1024, 768, 70, 16},  {1024, 768, 70, 32}};
+  const Case cases[] = {
+      {"60 Hz offered", 640, 480, 60, 32},
+      {"none at 60: the nearest", 800, 600, 56, 32},
+      {"the desktop's size keeps its rate", 1280, 1024, 75, 32},
+      {"the rate before the depth", 1024, 768, 70, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplaySettings s = fullScreen(c.width, c.height);
+    s.vsyncWait = 0;
+    ASSERT_EQ(start(s), 0);
+    EXPECT_EQ(headlessDisplay().switchedTo.width, c.width);
+    EXPECT_EQ(headlessDisplay().switchedTo.refreshRate, c.rate);
+    EXPECT_EQ(headlessDisplay().switchedTo.bitsPerPixel, c.bits);
+  }
+  // With the wait, the desktop's size still takes 60 Hz.
+  ASSERT_EQ(start(fullScreen(1280, 1024)), 0);
+  EXPECT_EQ(headlessDisplay().switchedTo.refreshRate, 60);
+}
+
+// A size the display has no mode of: the failed-device code, with the size
+// named for the box, whether or not the vertical blank is waited for.
+TEST_F(DisplayTest, ASizeWithoutAnyModeFailsTheDeviceAndNamesTheSize) {
+  for (int vsync : {0, 1}) {
+    DisplaySettings s = fullScreen(1000, 700);
+    s.vsyncWait = vsync;
+    EXPECT_EQ(start(s), 2) << vsync;
+    EXPECT_FALSE(headlessDisplay().opened);
+    EXPECT_EQ(platform::displayFailureReason(), "この画面には 1000×700 の画面モードがありません");
+  }
+  // The next start that succeeds has nothing more to say.
+  ASSERT_EQ(start(fullScreen(640, 480)), 0);
+  EXPECT_EQ(platform::displayFailureReason(), "");
+}
+
 TEST_F(DisplayTest, HardTlChoosesTheRendererOrEndsWithThree) {
   struct Case {
     int hardTl, code;

@@ -25,7 +25,15 @@ struct Case {
   int width, height;
   bool bit32, vsyncWait;
   std::optional<size_t> chosen;
+  DisplayMode desktop = {1280, 1024, 60, 32};
 };
+
+// True when the display has a mode of the size at all.
+bool sizeOffered(const Case& c) {
+  for (const DisplayMode& m : c.modes)
+    if (m.width == c.width && m.height == c.height) return true;
+  return false;
+}
 
 const std::vector<DisplayMode> kOffered = {{640, 480, 60, 32},  {640, 480, 60, 16},
                                            {800, 600, 60, 32},  {800, 600, 60, 16},
@@ -41,7 +49,11 @@ const Case kCases[] = {
     {"the first of equals", {{640, 480, 60, 32}, {640, 480, 60, 32}}, 640, 480, true, true, 0},
     {"the first when no depth fits", {{640, 480, 60, 32}, {640, 480, 60, 24}}, 640, 480, false, false, 0},
     {"the depth before the order", {{640, 480, 75, 32}, {640, 480, 60, 16}}, 640, 480, false, false, 1},
-    {"without the wait any rate", {{640, 480, 75, 16}, {640, 480, 60, 32}}, 640, 480, false, false, 0},
+    {"without the wait the rate nearest 60 before the depth", {{640, 480, 75, 16}, {640, 480, 60, 32}}, 640, 480, false, false, 1},
+    {"the nearest to 60 below it", {{640, 480, 85, 32}, {640, 480, 56, 32}, {640, 480, 72, 32}}, 640, 480, true, false, 1},
+    {"the desktop's size keeps the desktop's rate", {{640, 480, 85, 32}, {640, 480, 75, 32}, {640, 480, 60, 32}}, 640, 480, true, false, 1, {640, 480, 75, 32}},
+    {"the desktop's rate only at its size", {{800, 600, 75, 32}, {800, 600, 60, 32}}, 800, 600, true, false, 1, {640, 480, 75, 32}},
+    {"with the wait the desktop's size at 60", {{640, 480, 75, 32}, {640, 480, 60, 32}}, 640, 480, true, true, 1, {640, 480, 75, 32}},
     {"with the wait only 60 Hz", {{640, 480, 75, 16}, {640, 480, 60, 32}}, 640, 480, false, true, 1},
     {"59 Hz counts as 60", {{640, 480, 59, 16}}, 640, 480, false, true, 0},
     {"61 Hz counts as 60", {{640, 480, 61, 16}}, 640, 480, false, true, 0},
@@ -61,7 +73,9 @@ DisplayRequest fullScreen(const Case& c) {
 TEST(DisplayModeRule, ChoosesAsTheTableSays) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(platform::chooseDisplayMode(c.modes, fullScreen(c)), c.chosen);
+    const platform::ModeChoice choice = platform::chooseDisplayMode(c.modes, fullScreen(c), c.desktop);
+    EXPECT_EQ(choice.mode, c.chosen);
+    EXPECT_EQ(choice.sizeOffered, sizeOffered(c));
   }
 }
 
@@ -72,6 +86,7 @@ TEST(HeadlessDisplay, SwitchesToTheModeTheRuleChooses) {
     platform::HeadlessDisplay& d = platform::headlessDisplay();
     d = platform::HeadlessDisplay{};
     d.modes = c.modes;
+    d.desktop = c.desktop;
     std::unique_ptr<platform::Presenter> presenter;
     const int code = platform::openDisplay(fullScreen(c), presenter);
     if (c.chosen) {
@@ -82,8 +97,10 @@ TEST(HeadlessDisplay, SwitchesToTheModeTheRuleChooses) {
       EXPECT_EQ(d.switchedTo.refreshRate, want.refreshRate);
       EXPECT_EQ(d.switchedTo.bitsPerPixel, want.bitsPerPixel);
     } else {
-      // Refused with the wait; without it the window stays as it is.
-      EXPECT_EQ(code, c.vsyncWait ? 4 : 0);
+      // No mode of the size: the device fails and the size is named; the
+      // size without a 60 Hz mode: refused with the wait.
+      EXPECT_EQ(code, sizeOffered(c) ? 4 : 2);
+      EXPECT_EQ(platform::displayFailureReason().empty(), sizeOffered(c));
       EXPECT_EQ(d.switchedTo.width, 0);
     }
   }
@@ -110,7 +127,12 @@ TEST(SdlDisplay, PicksTheModeTheRuleChoosesFromWhatSdlOffers) {
       s.refresh_rate = m.refreshRate;
       offered.push_back(s);
     }
-    const std::optional<SDL_DisplayMode> picked = platform::pickDisplayMode(offered, fullScreen(c));
+    SDL_DisplayMode desktop{};
+    desktop.format = sdlFormat(c.desktop.bitsPerPixel);
+    desktop.w = c.desktop.width;
+    desktop.h = c.desktop.height;
+    desktop.refresh_rate = c.desktop.refreshRate;
+    const std::optional<SDL_DisplayMode> picked = platform::pickDisplayMode(offered, fullScreen(c), desktop);
     ASSERT_EQ(picked.has_value(), c.chosen.has_value());
     if (!picked) continue;
     const SDL_DisplayMode& want = offered[*c.chosen];

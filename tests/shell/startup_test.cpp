@@ -180,6 +180,42 @@ TEST_F(StartupTest, WindowedStartUpRunsUntilEscapeAndShutsDown) {
   EXPECT_TRUE(objectRegistry.empty());
 }
 
+// A size no display can show would give a 1 x 1 window that still takes the
+// mouse; the player gets the default window instead and is told why. (One
+// start per case: a start keeps its picture sheets until the process ends.)
+struct SizeCase {
+  const char* sizes;
+  int width, height;
+  bool told;
+};
+
+class WindowSizeTest : public StartupTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSizeTest, OutOfRangeTakesTheDefaultAndSaysSo) {
+  const SizeCase& c = GetParam();
+  folder.write("config.ini", std::string("[CONFIG]\nNAME=Tester\nFullScreen=0\n") + c.sizes);
+  pressEscapeAtFirstFrame();
+  ::testing::internal::CaptureStderr();
+  const int code = run();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(platform::headlessWindow().width, c.width);
+  EXPECT_EQ(platform::headlessWindow().height, c.height);
+  EXPECT_EQ(said.find("no window size") != std::string::npos, c.told) << said;
+  EXPECT_TRUE(boxes().shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WindowSizeTest,
+    ::testing::Values(SizeCase{"Width=0\nHeight=600\n", 640, 480, true},
+                      SizeCase{"Width=800\nHeight=-600\n", 640, 480, true},
+                      SizeCase{"Width=wide\nHeight=600\n", 640, 480, true},
+                      SizeCase{"Width=16385\nHeight=600\n", 640, 480, true},
+                      // Empty: the key's own default, nothing to tell.
+                      SizeCase{"Width=800\nHeight=\n", 800, 480, false},
+                      SizeCase{"Width=1\nHeight=1\n", 1, 1, false},
+                      SizeCase{"Width=1280\nHeight=960\n", 1280, 960, false}));
+
 TEST_F(StartupTest, SoundAndMusicOnlyForTheValueOne) {
   folder.write("config.ini", std::string(kWindowedConfig) + "SOUND=1\nBGM=1\n");
   static int mutedInFrame = -1;
