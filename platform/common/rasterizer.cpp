@@ -42,7 +42,13 @@ int64_t firstPixelAtOrAfter(int64_t fixed) { return (fixed + ONE - 1) >> SUBPIXE
 int64_t lastPixelAtOrBefore(int64_t fixed) { return fixed >> SUBPIXEL_BITS; }
 
 // Nearest texel of a coordinate in texel units, wrapped into the texture.
-int texelIndex(double t, int size) { return int(int64_t(std::floor(t)) & (size - 1)); }
+// The floor is taken by truncating and stepping down below zero: the same
+// value as std::floor for every coordinate that fits 64 bits, without a call.
+int texelIndex(double t, int size) {
+  int64_t whole = int64_t(t);
+  if (double(whole) > t) --whole;
+  return int(whole & (size - 1));
+}
 
 template <BlendMode M>
 void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
@@ -87,14 +93,37 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
         for (int i = 0; i < SCREEN_WIDTH; ++i) a[i] = i;
         return a;
       }();
-      std::array<uint32_t, SCREEN_WIDTH> prepared;
+      // Stretched sideways too, the row reads fewer texels than it has
+      // pixels: those texels are modulated once each, then spread out.
+      const auto [lowest, highest] = std::minmax_element(cols, cols + n);
+      const int first = *lowest, span = *highest - *lowest + 1;
+      const bool spread = !contiguous && span < n;
+      // Magnified exactly twice, the row repeats each texel in two
+      // neighbouring pixels, perhaps after a first pixel of its own.
+      const int phase = n > 1 && cols[1] == cols[0] ? 0 : 1;
+      bool doubled = spread;
+      for (int i = 0; doubled && i < n; ++i) doubled = cols[i] == cols[0] + ((i + phase) >> 1);
+      std::array<uint32_t, SCREEN_WIDTH> prepared, texelsOnce;
       int preparedRow = -1;
       for (int y = py0; y < py1; ++y) {
         if (rows[y - py0] != preparedRow) {
           preparedRow = rows[y - py0];
-          std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
-          k.texturedAdd(prepared.data(), n, tex.texels() + size_t(preparedRow) * tex.width(), cols,
-                        contiguous, colour);
+          const uint32_t* texelRow = tex.texels() + size_t(preparedRow) * tex.width();
+          if (spread) {
+            std::fill(texelsOnce.begin(), texelsOnce.begin() + span, 0xFF000000u);
+            k.texturedAdd(texelsOnce.data(), span, texelRow + first, straight.data(), true, colour);
+            if (doubled) {
+              int i = 0, j = phase;
+              if (phase) prepared[i++] = texelsOnce[0];
+              for (; i + 1 < n; i += 2, ++j) prepared[i] = prepared[i + 1] = texelsOnce[j];
+              if (i < n) prepared[i] = texelsOnce[j];
+            } else {
+              for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
+            }
+          } else {
+            std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
+            k.texturedAdd(prepared.data(), n, texelRow, cols, contiguous, colour);
+          }
         }
         k.texturedAdd(bb + y * SCREEN_WIDTH + px0, n, prepared.data(), straight.data(), true,
                       0xFFFFFFFFu);
@@ -367,21 +396,37 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   const int64_t den = 2 * steps, inc = 2 * minorDelta;
   const int64_t num = first * inc + steps;
   int64_t q = floorDiv(num, den), r = num - q * den;
+  if (inc != 0) {
+    // The minor coordinate only ever moves one way along the line, so a line
+    // whose first and last visited steps lie off the same side of the screen
+    // touches no pixel at all.
+    const int64_t m0 = minorStart + q, m1 = minorStart + floorDiv(last * inc + steps, den);
+    if (std::max(m0, m1) < 0 || std::min(m0, m1) >= minorLimit) return;
+  }
   const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
   uint32_t* bb = backBuffer_.data();
-  auto walk = [&](auto put) {
+  // put blends one pixel; row blends a run of n pixels of one screen row.
+  auto walk = [&](auto put, auto row) {
     if (inc == 0) {  // straight along an axis: no stepping of the other coordinate
       if (minorStart + q < 0 || minorStart + q >= minorLimit) return;
-      int64_t at = (start + dir * first) * majorStride + (minorStart + q) * minorStride;
+      const int64_t from = start + dir * first, to = start + dir * last;
+      if (xMajor) {  // one run of a row, the same pixels whichever way it is walked
+        row(bb + (minorStart + q) * SCREEN_WIDTH + std::min(from, to), int(last - first + 1));
+        return;
+      }
+      int64_t at = from * majorStride + (minorStart + q) * minorStride;
       const int64_t step = dir * majorStride;
       for (int64_t i = first; i <= last; ++i, at += step) bb[at] = put(bb[at]);
       return;
     }
+    const bool rising = inc > 0;
     for (int64_t i = first; i <= last; ++i) {
       const int64_t minor = minorStart + q;
       if (minor >= 0 && minor < minorLimit) {
         uint32_t& d = bb[(start + dir * i) * majorStride + minor * minorStride];
         d = put(d);
+      } else if (rising ? minor >= minorLimit : minor < 0) {
+        break;  // left the screen for good
       }
       r += inc;
       if (r >= den) r -= den, ++q;
@@ -389,14 +434,25 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
     }
   };
   const int src = srcBlend_, dst = dstBlend_;
+  const SpanKernels& k = bestSpans();
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      if ((colour >> 24) == 255) walk([&](uint32_t) { return colour; });
-      else if ((colour >> 24) != 0) walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); });
+      if ((colour >> 24) == 255)
+        walk([&](uint32_t) { return colour; },
+             [&](uint32_t* d, int n) { std::fill(d, d + n, colour); });
+      else if ((colour >> 24) != 0)
+        walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); },
+             [&](uint32_t* d, int n) { k.constantAlpha(d, n, colour); });
       break;
-    case BlendMode::Add: walk([&](uint32_t d) { return pixel::blendAdd(d, colour); }); break;
+    case BlendMode::Add:
+      walk([&](uint32_t d) { return pixel::blendAdd(d, colour); },
+           [&](uint32_t* d, int n) { k.constantAdd(d, n, colour); });
+      break;
     case BlendMode::Other:
-      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); });
+      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); },
+           [&](uint32_t* d, int n) {
+             for (int i = 0; i < n; ++i) d[i] = pixel::blendOther(d[i], colour, src, dst);
+           });
       break;
   }
 }

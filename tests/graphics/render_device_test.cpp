@@ -3,8 +3,11 @@
 // texel by texel as the per-pixel rules say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "picture_check.h"
 #include "platform/render_device.h"
@@ -116,6 +119,114 @@ TEST(RenderDevice, ClippedImageDrawsOnlyInsideTheRectangleAndTheScreen) {
     for (int x = 0; x < 2; ++x)
       want.at(x, y) = picture::refAlphaBlend(BG, (image.texel(x + 6, y + 2) & 0xFFFFFF) | 0x80000000u);
   picture::expectPicture(dev.pixels(), want, "clipped");
+}
+
+// Lines by the stepping rule, computed here pixel by pixel: one pixel per step
+// along the longer axis from the first end up to but not including the last,
+// the other coordinate rounded to nearest with halves towards positive, and
+// only the pixels on the screen drawn. Lines along both axes and both ways,
+// steep and shallow, crossing every screen edge, wholly off either side of
+// it, entering and leaving it, in each blend mode, over a busy background.
+TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
+  struct Line {
+    float x0, y0, x1, y1;
+  } lines[] = {
+      {10, 10, 200, 10},     {200, 11, 10, 11},    {-50, 0, 700, 0},    {700, 479, -50, 479},
+      {5, -20, 5, 500},      {639, 500, 639, -20}, {0, 0, 0, 479},      {-1, 5, -1, 200},
+      {640, 5, 640, 200},    {5, -1, 200, -1},     {5, 480, 200, 480},  {40, 0, 104, 480},
+      {-304, 0, -240, 480},  {600, 0, 664, 480},   {700, 0, 764, 480},  {0, -304, 640, -240},
+      {0, 440, 640, 504},    {0, 500, 640, 564},   {0, 30, 640, -34},   {-100, 20, 900, 300},
+      {300, -200, 310, 900}, {620, 470, 660, 490}, {3.5f, 2.5f, 9.5f, 7.5f},
+      {50, 50, 50, 50},      {-20, 200, 20, 190},  {100, 479.6f, 300, 479.4f},
+  };
+  struct Mode {
+    const char* name;
+    int src, dst;
+    uint32_t colour;
+  } modes[] = {{"opaque", 5, 6, 0xFF00FF7F},   {"translucent", 5, 6, 0x80FF4020},
+               {"transparent", 5, 6, 0x00FFFFFF}, {"added", 2, 2, 0xFF204060},
+               {"replaced", 2, 1, 0x40123456}};
+  std::mt19937 rng(11);
+  for (const Mode& m : modes)
+    for (const Line& l : lines) {
+      SCOPED_TRACE(testing::Message() << m.name << " line " << l.x0 << "," << l.y0 << " to " << l.x1
+                                      << "," << l.y1);
+      RenderDevice dev;
+      dev.clear(BG);
+      for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+      std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+      dev.beginScene();
+      dev.setBlend(m.src, m.dst);
+      const ScreenVertex ends[2] = {at(l.x0, l.y0, m.colour), at(l.x1, l.y1, m.colour)};
+      dev.drawLineList(ends, 2);
+      const long x1 = std::lround(l.x0), y1 = std::lround(l.y0);
+      const long x2 = std::lround(l.x1), y2 = std::lround(l.y1);
+      const long dx = x2 - x1, dy = y2 - y1;
+      const bool xMajor = std::abs(dx) >= std::abs(dy);
+      const long steps = xMajor ? std::abs(dx) : std::abs(dy);
+      for (long i = 0; i < steps; ++i) {
+        const long major = (xMajor ? x1 : y1) + ((xMajor ? dx : dy) < 0 ? -i : i);
+        const long num = 2 * i * (xMajor ? dy : dx) + steps, den = 2 * steps;
+        const long minor = (xMajor ? y1 : x1) + (num >= 0 ? num / den : -((-num + den - 1) / den));
+        const long x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (x < 0 || y < 0 || x >= 640 || y >= 480) continue;
+        uint32_t& d = want[size_t(y) * 640 + size_t(x)];
+        if (m.src == 2 && m.dst == 2) d = picture::refAdd(d, m.colour);
+        else if (m.src == 2) d = 0xFF000000u | m.colour;
+        else if (m.colour >> 24) d = picture::refAlphaBlend(d, m.colour);
+      }
+      for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(dev.pixels()[i], want[i]) << "at " << i % 640 << "," << i / 640;
+    }
+}
+
+// Added images stretched both ways, whose rows are modulated once per texel
+// and spread out: magnified twice (from a whole texel or from half of one),
+// by other whole and by broken factors, mirrored,
+// wrapping round the texture, and cut by each edge of the screen. Every pixel
+// is the texel its centre (nudged by 1/256) samples, modulated and added.
+TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
+  std::mt19937 rng(5);
+  DeviceTexture tex(16, 16);
+  for (int i = 0; i < 256; ++i) tex.texels()[i] = rng() & ((rng() & 3) ? 0xFFFFFFFFu : 0xFF000000u);
+  struct Case {
+    float x0, y0, x1, y1, u0, v0, u1, v1;
+    uint32_t colour;
+  } cases[] = {
+      {100, 50, 132, 82, 0, 0, 1, 1, 0xFF808080},       {-7, 5, 25, 37, 0, 0, 1, 1, 0xFFFFFFFF},
+      {630.5f, 470, 662.5f, 502, 0, 0, 1, 1, 0xC0FF4020}, {200, -10, 264, 54, 0, 0, 1, 1, 0xFF606060},
+      {300, 200, 348, 216, 1, 0, 0, 1, 0xFFFFFFFF},      {40, 300, 64, 332, 0, 0, 1, 1, 0xFF40C0FF},
+      {400, 100, 464, 132, 0, 0, 2, 1, 0xFF808080},      {500, 400, 532, 432, 0.25f, 0.5f, 0.75f, 1, 0xFFFFFFFF},
+      {-20, -30, 700, 510, 0, 0, 1, 1, 0xFF202020},      {-6, 100, 26, 132, 0, 0, 1, 1, 0xFF808080},
+      {300, 300, 332, 332, 1, 1, 0, 0, 0xFF808080},      {-7, 400, 25, 401, 0, 0, 1, 1, 0xFFFFFFFF},
+      {600, 20, 633, 52, 0, 0, 1, 1, 0xFF808080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u "
+                                    << c.u0 << ".." << c.u1 << " colour " << std::hex << c.colour);
+    RenderDevice dev;
+    dev.clear(BG);
+    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+    std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+    dev.beginScene();
+    dev.setBlend(2, 2);
+    dev.setTexture(&tex);
+    const ScreenVertex quad[4] = {{c.x0, c.y0, 0, 1, c.colour, c.u0, c.v0},
+                                  {c.x1, c.y0, 0, 1, c.colour, c.u1, c.v0},
+                                  {c.x1, c.y1, 0, 1, c.colour, c.u1, c.v1},
+                                  {c.x0, c.y1, 0, 1, c.colour, c.u0, c.v1}};
+    dev.drawTriangleFan(quad, 4);
+    const double du = (c.u1 - c.u0) * 16.0 / (c.x1 - c.x0), dv = (c.v1 - c.v0) * 16.0 / (c.y1 - c.y0);
+    for (int y = std::max(0, int(std::ceil(c.y0))); y < std::min(480, int(std::ceil(c.y1))); ++y)
+      for (int x = std::max(0, int(std::ceil(c.x0))); x < std::min(640, int(std::ceil(c.x1))); ++x) {
+        const int tx = int(std::floor(c.u0 * 16.0 + (x + 1.0 / 256 - c.x0) * du)) & 15;
+        const int ty = int(std::floor(c.v0 * 16.0 + (y + 1.0 / 256 - c.y0) * dv)) & 15;
+        uint32_t& d = want[size_t(y) * 640 + size_t(x)];
+        d = picture::refAdd(d, picture::refModulate(tex.texel(tx, ty), c.colour));
+      }
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(dev.pixels()[i], want[i]) << "at " << i % 640 << "," << i / 640;
+  }
 }
 
 }  // namespace
