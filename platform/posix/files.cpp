@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/common/read_limited.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -93,6 +94,8 @@ bool readUpTo(int fd, size_t limit, off_t sizeHint, std::vector<uint8_t>& data) 
   return true;
 }
 
+}  // namespace
+
 std::optional<std::vector<uint8_t>> readLimited(const std::string& path, size_t count,
                                                 bool wholeFile, ReadFailure* failure) {
   ReadFailure why = ReadFailure::None;
@@ -111,6 +114,8 @@ std::optional<std::vector<uint8_t>> readLimited(const std::string& path, size_t 
   if (failure) *failure = result ? ReadFailure::None : why;
   return result;
 }
+
+namespace {
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -301,43 +306,6 @@ bool makeFolder(const std::string& path) {
 bool fileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes,
-                                             ReadFailure* failure) {
-  return readLimited(path, maxBytes, true, failure);
-}
-
-std::optional<std::vector<uint8_t>> readFileStart(const std::string& path, size_t count,
-                                                  ReadFailure* failure) {
-  return readLimited(path, count, false, failure);
-}
-
-const char* readFailureText(ReadFailure failure) {
-  switch (failure) {
-    case ReadFailure::None: return "read";
-    case ReadFailure::Missing: return "no such file";
-    case ReadFailure::NotAFile: return "not a regular file";
-    case ReadFailure::TooLarge: return "too large";
-    case ReadFailure::Unreadable: return "cannot be read";
-  }
-  return "cannot be read";
-}
-
-std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
-                                                    std::string* problem) {
-  // The same one opening as readFile; only the reason is worded for the server.
-  ReadFailure why = ReadFailure::None;
-  auto data = readFile(path, maxBytes, &why);
-  if (!data && problem) {
-    switch (why) {
-      case ReadFailure::Missing: *problem = "missing"; break;
-      case ReadFailure::NotAFile: *problem = "not a regular file"; break;
-      case ReadFailure::TooLarge: *problem = "larger than " + std::to_string(maxBytes) + " bytes"; break;
-      default: *problem = "unreadable"; break;
-    }
-  }
-  return data;
 }
 
 bool replaceFile(const std::string& path, const void* data, size_t size) {

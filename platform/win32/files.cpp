@@ -3,6 +3,7 @@
 // the old one with write-through, so the folder entry is on the disk too when
 // the call returns.
 #include "platform/files.h"
+#include "platform/common/read_limited.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -100,6 +101,8 @@ bool fileExists(const std::string& path) {
 
 namespace {
 
+}  // namespace
+
 // The one way a file is opened for reading: only a file on a disk is read,
 // so a device (CON, NUL, COM1), a pipe or a folder is refused before a read
 // could block; at most limit bytes are read.
@@ -145,44 +148,9 @@ std::optional<std::vector<uint8_t>> readLimited(const std::string& path, size_t 
   return data;
 }
 
+namespace {
+
 }  // namespace
-
-std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes,
-                                             ReadFailure* failure) {
-  return readLimited(path, maxBytes, true, failure);
-}
-
-std::optional<std::vector<uint8_t>> readFileStart(const std::string& path, size_t count,
-                                                  ReadFailure* failure) {
-  return readLimited(path, count, false, failure);
-}
-
-const char* readFailureText(ReadFailure failure) {
-  switch (failure) {
-    case ReadFailure::None: return "read";
-    case ReadFailure::Missing: return "no such file";
-    case ReadFailure::NotAFile: return "not a regular file";
-    case ReadFailure::TooLarge: return "too large";
-    case ReadFailure::Unreadable: return "cannot be read";
-  }
-  return "cannot be read";
-}
-
-std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
-                                                    std::string* problem) {
-  // The same one opening as readFile; only the reason is worded for the server.
-  ReadFailure why = ReadFailure::None;
-  auto data = readFile(path, maxBytes, &why);
-  if (!data && problem) {
-    switch (why) {
-      case ReadFailure::Missing: *problem = "missing"; break;
-      case ReadFailure::NotAFile: *problem = "not a regular file"; break;
-      case ReadFailure::TooLarge: *problem = "larger than " + std::to_string(maxBytes) + " bytes"; break;
-      default: *problem = "unreadable"; break;
-    }
-  }
-  return data;
-}
 
 bool replaceFile(const std::string& path, const void* data, size_t size) {
   const std::wstring target = widen(path);
