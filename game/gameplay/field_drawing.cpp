@@ -21,10 +21,10 @@ void additive() { graphics->setBlend(BLEND_ONE, BLEND_ONE); }
 void normal() { graphics->setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA); }
 
 // The fever-chain digits and, after the fever, the bonus line. The bonus is
-// paid here, so it advances once per drawn frame.
-void drawFeverChain(PlayField& f) {
+// paid here, so it advances once per drawn frame, painted or not, as do the
+// pop-up drop and the digits' random colour.
+void drawFeverChain(PlayField& f, bool paint) {
   if (f.popTimer > 0) --f.popTimer;
-  const std::string digits = std::to_string(f.feverChain);
   uint32_t colour = kWhite;
   if (f.feverChain >= 25) {
     const int r = 128 + frameTimer->nextRandom() % 128;
@@ -32,44 +32,48 @@ void drawFeverChain(PlayField& f) {
     const int b = 128 + frameTimer->nextRandom() % 128;
     colour = argb(0xFF, r, g, b);
   }
-  const int p = f.popTimer;
-  const int drop = p * p / 3;
-  for (size_t k = 0; k < digits.size(); ++k) {
-    const int kk = static_cast<int>(k);
-    const Rect digit = region::feverDigit(digits[k] - '0');
-    if (f.bonusTimer == 0) {
-      if (f.feverChain < 10)
-        graphics->drawImage(32 * kk + 20, drop + 400, digit, fontTexture->texture, colour, false);
-      else if (f.feverChain < 20)
-        graphics->drawImageEx(48 * kk + 20, drop + 368, 1.5f, 0.0f, digit, fontTexture->texture,
-                              colour, false);
-      else if (f.feverChain < 30)
-        graphics->drawImageEx(64 * kk + 20, drop + 336, 2.0f, 0.0f, digit, fontTexture->texture,
-                              colour, false);
-      else
-        graphics->drawImageEx(80 * kk + 20, drop + 320, 2.5f, 0.0f, digit, fontTexture->texture,
-                              colour, false);
-    } else if (f.bonusTimer % 2 == 0) {
-      if (f.bonus == 0) {
-        // Computed wide and held to the int range: a product past it cannot
-        // come from a normal play, and must not wrap into a negative bonus.
-        const int64_t bonus = static_cast<int64_t>(f.feverChain) * f.chain * 1000;
-        f.bonus = static_cast<int32_t>(std::clamp<int64_t>(bonus, 0, INT32_MAX));
-        f.addScore(static_cast<uint32_t>(f.bonus));
-      }
-      graphics->drawImage(32 * kk + 20, drop + 400, digit, fontTexture->texture, kWhite, false);
-    }
+  // Paid on the even frames of the bonus line, the first time only.
+  if (f.bonusTimer != 0 && f.bonusTimer % 2 == 0 && f.bonus == 0) {
+    // Computed wide and held to the int range: a product past it cannot
+    // come from a normal play, and must not wrap into a negative bonus.
+    const int64_t bonus = static_cast<int64_t>(f.feverChain) * f.chain * 1000;
+    f.bonus = static_cast<int32_t>(std::clamp<int64_t>(bonus, 0, INT32_MAX));
+    f.addScore(static_cast<uint32_t>(f.bonus));
   }
-  if (f.bonusTimer != 0 && graphics->keepsPicture()) {
-    const int t = f.bonusTimer;
-    int y = 220;
-    if (t > 200)
-      y = (t - 200) * (t - 200) / 6 + 220;
-    else if (t <= 40)
-      y = (40 - t) * (40 - t) / 6 + 220;
-    char text[32];
-    std::snprintf(text, sizeof text, "BOUNS:%09d", f.bonus);
-    game.drawText(200, y, text, kWhite);
+  if (paint) {
+    const std::string digits = std::to_string(f.feverChain);
+    const int p = f.popTimer;
+    const int drop = p * p / 3;
+    for (size_t k = 0; k < digits.size(); ++k) {
+      const int kk = static_cast<int>(k);
+      const Rect digit = region::feverDigit(digits[k] - '0');
+      if (f.bonusTimer == 0) {
+        if (f.feverChain < 10)
+          graphics->drawImage(32 * kk + 20, drop + 400, digit, fontTexture->texture, colour, false);
+        else if (f.feverChain < 20)
+          graphics->drawImageEx(48 * kk + 20, drop + 368, 1.5f, 0.0f, digit, fontTexture->texture,
+                                colour, false);
+        else if (f.feverChain < 30)
+          graphics->drawImageEx(64 * kk + 20, drop + 336, 2.0f, 0.0f, digit, fontTexture->texture,
+                                colour, false);
+        else
+          graphics->drawImageEx(80 * kk + 20, drop + 320, 2.5f, 0.0f, digit, fontTexture->texture,
+                                colour, false);
+      } else if (f.bonusTimer % 2 == 0) {
+        graphics->drawImage(32 * kk + 20, drop + 400, digit, fontTexture->texture, kWhite, false);
+      }
+    }
+    if (f.bonusTimer != 0) {
+      const int t = f.bonusTimer;
+      int y = 220;
+      if (t > 200)
+        y = (t - 200) * (t - 200) / 6 + 220;
+      else if (t <= 40)
+        y = (40 - t) * (40 - t) / 6 + 220;
+      char text[32];
+      std::snprintf(text, sizeof text, "BOUNS:%09d", f.bonus);
+      game.drawText(200, y, text, kWhite);
+    }
   }
   if (f.bonusTimer > 0) {
     --f.bonusTimer;
@@ -83,6 +87,11 @@ void drawFeverChain(PlayField& f) {
 }  // namespace
 
 void PlayField::draw() {
+  // Without a picture only the fever chain's counting and draws are left.
+  if (!graphics->keepsPicture()) {
+    if (feverChain > 0) drawFeverChain(*this, false);
+    return;
+  }
   if (opening) {
     graphics->drawCircle(centreX, centreY, 104, 0x7FFFFFFF);
     const double ring = mul32(div32(countdown, countdownReset), 104.0);
@@ -148,7 +157,7 @@ void PlayField::draw() {
   graphics->drawLine(centreX, centreY, cursorX, cursorY, argb(0xFF, 0xFF, g, g));
   graphics->drawCircle(cursorX, cursorY, 8, kWhite);
 
-  if (feverChain > 0) drawFeverChain(*this);
+  if (feverChain > 0) drawFeverChain(*this, true);
 }
 
 void PlayField::drawWall(int x1, int y1, int x2, int y2) {

@@ -26,7 +26,7 @@ class GameObject {
   virtual bool isTarget() { return false; }
 };
 
-class Target : public GameObject {
+class Target final : public GameObject {
  public:
   // Targets live in a fixed pool and take its lowest free slot, so their
   // addresses (the registry order) are the same in every run.
@@ -50,6 +50,14 @@ class Target : public GameObject {
   void explode(int points, int chain) override;
   bool isDying() override;
   bool isTarget() override { return true; }
+
+  // The random draw of a drawn frame that a hot target makes for the
+  // flicker of its glow, painted or not; -1 when it makes none (hidden,
+  // exploding, or not hot enough).
+  int heatFlicker();
+  // The random draws of an exploding target's popup lines (a random look
+  // for a top chain or top points), without painting them.
+  void popupDraws();
 
   int32_t cooldown = 0;
   int32_t kind = 0;

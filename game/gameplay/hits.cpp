@@ -153,7 +153,8 @@ void PlayField::stepHits() {
     if (!o->isTarget()) continue;
     ++counted;
     Target& t = *static_cast<Target*>(o);
-    if (!inReach(*this, t) || t.isDying() || t.appearTimer >= 64) continue;
+    // The reach test reads nothing it could change: cheapest test first.
+    if (t.isDying() || t.appearTimer >= 64 || !inReach(*this, t)) continue;
     ++destroyed;
     if (hit(*this, t)) freeze = true;
   }

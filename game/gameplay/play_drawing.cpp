@@ -115,6 +115,7 @@ void Game::drawPlay() {
 void Game::drawField() {
   PlayDrawState& st = playDrawState;
   const bool noBackDraw = graphics->settings.noBackDraw != 0;
+  const bool paint = graphics->keepsPicture();
 
   if (measuredFps >= 57) {
     st.slowTextCounter = 0;
@@ -131,7 +132,7 @@ void Game::drawField() {
 
   if (!noBackDraw) {
     // The background only paints; it makes no random draws.
-    if (graphics->keepsPicture()) drawBackground(level, st.scrollOffset);
+    if (paint) drawBackground(level, st.scrollOffset);
     // The result scene shows the field frozen, background included.
     if (state != Result) {
       ++st.scrollOffset;
@@ -140,10 +141,22 @@ void Game::drawField() {
   }
 
   graphics->beginSpriteBatch();
-  for (GameObject* object : objectRegistry)
-    if (object->isTarget()) object->drawBody();
+  if (paint) {
+    for (GameObject* object : objectRegistry)
+      if (object->isTarget()) static_cast<Target*>(object)->drawBody();
+  } else {
+    // Without a picture the bodies' drawing is their glows' random draws.
+    for (GameObject* object : objectRegistry)
+      if (object->isTarget()) static_cast<Target*>(object)->heatFlicker();
+  }
   playField.draw();
-  for (GameObject* object : objectRegistry)
-    if (object->isTarget()) object->drawOverlay(st.textMode);
+  for (GameObject* object : objectRegistry) {
+    if (!object->isTarget()) continue;
+    Target* t = static_cast<Target*>(object);
+    if (paint)
+      t->drawOverlay(st.textMode);
+    else if (t->dyingFrame > 0)
+      t->popupDraws();
+  }
   graphics->endSpriteBatch();
 }

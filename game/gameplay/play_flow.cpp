@@ -52,7 +52,7 @@ void Game::updatePlay() {
 
   playField.update();
   for (GameObject* o : objectRegistry) {
-    if (o->isTarget()) o->update();
+    if (o->isTarget()) static_cast<Target*>(o)->update();
   }
   bounceTargets();
   ++stateFrame;

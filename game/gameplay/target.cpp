@@ -200,38 +200,47 @@ bool bounceDistance(int64_t dx, int64_t dy) {
 }
 
 void bounceTargets() {
-  // What the pair test reads, once per frame and in registry order: bounces
-  // change only velocities and cooldowns, never positions, dying or appearing.
-  struct Seen {
+  // The pair test reads positions, dying and appearing once per frame, in
+  // registry order: bounces change only velocities and cooldowns. Only the
+  // first of a pair needs a zero cooldown, and its bounce sets it, so each
+  // target bounces at most once as the first of a pair: with the first later
+  // target that is shown, not dying and in reach.
+  struct First {
     Target* target;
     int32_t x, y;
-    bool shown;  // no longer appearing
-    bool dying;
+    size_t later;  // where the seconds after it in registry order start
   };
-  static std::vector<Seen> seen;
-  seen.clear();
+  static std::vector<First> firsts;
+  static std::vector<Target*> seconds;
+  static std::vector<int32_t> secondX, secondY;
+  firsts.clear();
+  seconds.clear();
+  secondX.clear();
+  secondY.clear();
   for (GameObject* o : objectRegistry) {
     if (!o->isTarget()) continue;
     Target* t = static_cast<Target*>(o);
-    seen.push_back({t, t->getX(), t->getY(), t->appearTimer < 64, t->isDying()});
+    if (t->appearTimer >= 64) continue;  // still appearing: in no pair
+    const int32_t x = t->getX(), y = t->getY();
+    const bool second = !t->isDying();
+    if (t->cooldown == 0) firsts.push_back({t, x, y, seconds.size() + (second ? 1 : 0)});
+    if (!second) continue;
+    seconds.push_back(t);
+    secondX.push_back(x);
+    secondY.push_back(y);
   }
-  const size_t n = seen.size();
-  for (size_t a = 0; a < n; ++a) {
-    const Seen& sa = seen[a];
-    if (!sa.shown) continue;
-    Target* ta = sa.target;
-    // Only the first of a pair needs a zero cooldown; a bounce sets it.
-    for (size_t b = a + 1; b < n && ta->cooldown == 0; ++b) {
-      const Seen& sb = seen[b];
-      if (!sb.shown || sb.dying || !bounceDistance(int64_t(sa.x) - sb.x, int64_t(sa.y) - sb.y))
-        continue;
-      Target* tb = sb.target;
-      const double avx = ta->getVelX(), avy = ta->getVelY();
-      ta->setVelocity(tb->getVelX(), tb->getVelY());
-      tb->setVelocity(avx, avy);
-      ta->cooldown = 45;
-      playSound("data/buble02.wav");
-    }
+  const size_t n = seconds.size();
+  for (const First& f : firsts) {
+    size_t b = f.later;
+    while (b < n && !bounceDistance(int64_t(f.x) - secondX[b], int64_t(f.y) - secondY[b])) ++b;
+    if (b == n) continue;
+    Target* ta = f.target;
+    Target* tb = seconds[b];
+    const double avx = ta->getVelX(), avy = ta->getVelY();
+    ta->setVelocity(tb->getVelX(), tb->getVelY());
+    tb->setVelocity(avx, avy);
+    ta->cooldown = 45;
+    playSound("data/buble02.wav");
   }
 }
 

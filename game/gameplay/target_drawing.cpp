@@ -34,6 +34,7 @@ struct Popup {
   int dx = 0, dy = 0;
 };
 
+// Five draws; Target::popupDraws makes the same draws without a popup.
 void randomLook(Popup& p) {
   const int r = frameTimer->nextRandom() % 255;
   const int g = frameTimer->nextRandom() % 192;
@@ -43,14 +44,13 @@ void randomLook(Popup& p) {
   p.dy = frameTimer->nextRandom() % 3 - 1;
 }
 
-// Without a picture (paint false) only the look's random draws are made.
-Popup chainPopup(int c, bool paint) {
+// Above these a popup line takes a random look.
+constexpr int kRandomLookChain = 750;
+constexpr int kRandomLookPoints = 200000;
+
+Popup chainPopup(int c) {
   Popup p;
-  if (!paint) {
-    if (c > 750) randomLook(p);
-    return p;
-  }
-  if (c > 750) {
+  if (c > kRandomLookChain) {
     std::snprintf(p.text, sizeof p.text, "CHAIN:%d!!", c);
     randomLook(p);
   } else if (c > 450) {
@@ -66,14 +66,10 @@ Popup chainPopup(int c, bool paint) {
   return p;
 }
 
-Popup pointsPopup(int points, bool paint) {
+Popup pointsPopup(int points) {
   Popup p;
-  if (!paint) {
-    if (points > 200000) randomLook(p);
-    return p;
-  }
   std::snprintf(p.text, sizeof p.text, "%d PTS", points);
-  if (points > 200000)
+  if (points > kRandomLookPoints)
     randomLook(p);
   else if (points > 100000)
     p.colour = 0xFFFF7F00;
@@ -104,9 +100,22 @@ constexpr WarningShape kWarning[4] = {
 
 }  // namespace
 
+void Target::popupDraws() {
+  // A random look is five draws.
+  const int looks = (popupChain > kRandomLookChain) + (popupPoints > kRandomLookPoints);
+  for (int i = 0; i < 5 * looks; ++i) frameTimer->nextRandom();
+}
+
+int Target::heatFlicker() {
+  if (appearTimer > 64 || dyingFrame > 0) return -1;
+  const bool hot = kind == KIND_ITEM ? heat > 255 : heat >= 255;
+  return hot ? frameTimer->nextRandom() % (4 * heat) : -1;
+}
+
 void Target::drawBody() {
+  const int flicker = heatFlicker();
+  if (appearTimer > 64 || !graphics->keepsPicture()) return;
   const int px = truncInt(x), py = truncInt(y);
-  if (appearTimer > 64) return;
 
   if (dyingFrame > 0) {
     if (dyingFrame < 16) {
@@ -125,20 +134,15 @@ void Target::drawBody() {
   if (kind == KIND_ITEM) {
     graphics->drawImage(px, py, region::kTargetBody, charaTexture->texture,
                         argb(a, 0x00, 0x80, 0xC0), false);
-    if (heat > 255) drawHeatGlow(px, py, frameTimer->nextRandom() % (4 * heat));
   } else if (heat < 192) {
     // Red turning pale as it heats.
     graphics->drawImage(px, py, region::kTargetBody, charaTexture->texture,
                         argb(a, 0xC0, heat, heat), false);
-  } else if (heat < 255) {
-    graphics->drawImage(px, py, region::kTargetBody, charaTexture->texture,
-                        argb(a, 0xC0, 0xC0, 0xC0), false);
   } else {
-    const int r = frameTimer->nextRandom() % (4 * heat);
     graphics->drawImage(px, py, region::kTargetBody, charaTexture->texture,
                         argb(a, 0xC0, 0xC0, 0xC0), false);
-    drawHeatGlow(px, py, r);
   }
+  if (flicker >= 0) drawHeatGlow(px, py, flicker);
   if (a != 0) {
     additive();
     graphics->drawImage(px, py, region::kTargetHighlight, charaTexture->texture, 0xFF606060,
@@ -148,12 +152,14 @@ void Target::drawBody() {
 }
 
 void Target::drawOverlay(int textMode) {
+  if (!graphics->keepsPicture()) {
+    if (dyingFrame > 0) popupDraws();
+    return;
+  }
   const int px = truncInt(x), py = truncInt(y);
   if (dyingFrame > 0) {
-    const bool paint = graphics->keepsPicture();
-    Popup chainLine = chainPopup(popupChain, paint);
-    Popup pointsLine = pointsPopup(popupPoints, paint);
-    if (!paint) return;
+    Popup chainLine = chainPopup(popupChain);
+    Popup pointsLine = pointsPopup(popupPoints);
     // The frozen field of the result scene keeps its popups still; the
     // draws are made all the same, so the random sequence does not change.
     if (game.state == Result) chainLine.dx = chainLine.dy = pointsLine.dx = pointsLine.dy = 0;
@@ -161,7 +167,7 @@ void Target::drawOverlay(int textMode) {
     drawPopup(pointsLine, px + pointsLine.dx, py + pointsLine.dy, textMode);
     return;
   }
-  if (kind == KIND_ITEM || heat <= 255 || heat % 10 >= 7 || !graphics->keepsPicture()) return;
+  if (kind == KIND_ITEM || heat <= 255 || heat % 10 >= 7) return;
 
   int q = 0;
   if (px > 320 && py < 240)
