@@ -54,7 +54,8 @@ class HeadlessSoundBuffer : public SoundBuffer {
  public:
   std::string name;
   WaveFormat format;
-  std::shared_ptr<const std::vector<uint8_t>> samples;  // the bytes as given
+  // The bytes as given; empty when the device keeps no samples.
+  std::shared_ptr<const std::vector<uint8_t>> samples;
   bool isDuplicate = false;
   bool playing = false;
 };
@@ -86,6 +87,9 @@ class HeadlessSoundDevice : public SoundDevice {
   bool openFails = false;
   bool opened = false;
   bool holdPlays = false;  // started buffers keep playing until stopped
+  // False for a run that never listens (the replay checker): the buffers
+  // then hold no copy of their samples, only their format and name.
+  bool keepSamples = true;
   std::vector<Play> plays;
   std::vector<std::string> created;  // names of the buffers created
   std::vector<HeadlessSoundBuffer*> live;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/gameplay/arith.h"
+
 constexpr int KIND_ITEM = 10;
 
 class GameObject {
@@ -23,7 +25,11 @@ class GameObject {
   virtual void setVelocity(double vx, double vy) = 0;
   virtual void explode(int points, int chain) = 0;
   virtual bool isDying() = 0;
-  virtual bool isTarget() { return false; }
+  // Read on every walk of the registry, so a plain field, not a virtual call.
+  bool isTarget() const { return isTarget_; }
+
+ protected:
+  bool isTarget_ = false;
 };
 
 class Target final : public GameObject {
@@ -36,20 +42,20 @@ class Target final : public GameObject {
   // False when the pool has no free slot; creators check before constructing.
   static bool poolHasRoom();
 
+  Target() { isTarget_ = true; }
   void drawBody() override;
   void drawOverlay(int textMode) override;
   void init(int x, int y, int kind) override;
   void update() override;
-  int getX() override;
-  int getY() override;
+  int getX() override { return truncInt(x); }
+  int getY() override { return truncInt(y); }
   void setVelX(double v) override;
   double getVelX() override;
   void setVelY(double v) override;
   double getVelY() override;
   void setVelocity(double vx, double vy) override;
   void explode(int points, int chain) override;
-  bool isDying() override;
-  bool isTarget() override { return true; }
+  bool isDying() override { return dyingFrame != 0; }
 
   // The random draw of a drawn frame that a hot target makes for the
   // flicker of its glow, painted or not; -1 when it makes none (hidden,

@@ -1,6 +1,7 @@
 // The second half of an active frame: the hit pass, the freeze, the fever
 // bomb, the placement of new targets and the fever clock.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "game/gameplay/arith.h"
@@ -22,10 +23,7 @@ constexpr int kBombHeat = 192;
 void restoreWalls(int32_t (&walls)[4]) { std::fill(std::begin(walls), std::end(walls), 1); }
 
 bool inReach(PlayField& f, Target& t) {
-  const double dx = sub32(t.getX() + 8, f.ballX);
-  const double dy = sub32(t.getY() + 8, f.ballY);
-  const int d = truncInt(sqrt32(add32(mul32(dx, dx), mul32(dy, dy))));
-  return d < (f.giantTimer != 0 ? kGiantReach : kReach);
+  return inHitReach(f.ballX, f.ballY, t.getX(), t.getY(), f.giantTimer != 0 ? kGiantReach : kReach);
 }
 
 // One destroyed target; returns true when it was a hot item (arms the freeze).
@@ -144,6 +142,18 @@ void feverClock(PlayField& f) {
   }
 }
 }  // namespace
+
+bool inHitReach(double ballX, double ballY, int32_t targetX, int32_t targetY, int reach) {
+  const double dx = sub32(targetX + 8, ballX);
+  const double dy = sub32(targetY + 8, ballY);
+  // Most targets are far along one axis: |dx| >= reach already gives a
+  // distance of at least reach, since the square, the sum and the root are
+  // each rounded to nearest, so never below the exact square of reach (a
+  // float), its sum with a square, or its root. NaN goes on to the full test.
+  if (std::fabs(dx) >= reach || std::fabs(dy) >= reach) return false;
+  const int d = truncInt(sqrt32(add32(mul32(dx, dx), mul32(dy, dy))));
+  return d < reach;
+}
 
 void PlayField::stepHits() {
   int counted = 0;

@@ -78,3 +78,7 @@ class PlayField {
 };
 
 extern PlayField playField;
+
+// The hit test's reach: true when the distance from the ball to the target's
+// centre (its position + 8), rounded as the play rounds, is below reach.
+bool inHitReach(double ballX, double ballY, int32_t targetX, int32_t targetY, int reach);

@@ -177,8 +177,6 @@ void Target::update() {
   if (cooldown > 0) --cooldown;
 }
 
-int Target::getX() { return truncInt(x); }
-int Target::getY() { return truncInt(y); }
 void Target::setVelX(double v) { velX = v; }
 double Target::getVelX() { return velX; }
 void Target::setVelY(double v) { velY = v; }
@@ -192,7 +190,6 @@ void Target::explode(int points, int chainNumber) {
   popupPoints = points;
   popupChain = chainNumber;
 }
-bool Target::isDying() { return dyingFrame != 0; }
 
 bool bounceDistance(int64_t dx, int64_t dy) {
   const int64_t squared = dx * dx + dy * dy;

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/sound_device.h"
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -224,12 +225,14 @@ std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
                                                const std::string& gameFolder, std::ostream* trace,
                                                std::string& error) {
   platform::useHeadless();
-  if (!startCheckerServices(gameFolder, error)) {
-    shutdownServices();
-    return std::nullopt;
-  }
-  ReplayCheck check = checkReplay(file, trace);
+  // Nobody listens: the sounds are loaded and checked, their samples not kept.
+  platform::HeadlessSoundDevice& sound = platform::headlessSoundDevice();
+  const bool keptSamples = sound.keepSamples;
+  sound.keepSamples = false;
+  std::optional<ReplayCheck> check;
+  if (startCheckerServices(gameFolder, error)) check = checkReplay(file, trace);
   shutdownServices();
+  sound.keepSamples = keptSamples;
   return check;
 }
 

@@ -17,7 +17,8 @@ SoundBuffer* HeadlessSoundDevice::createBuffer(const WaveFormat& format, const u
   auto* b = new HeadlessSoundBuffer;
   b->name = name;
   b->format = format;
-  b->samples = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+  b->samples = keepSamples ? std::make_shared<const std::vector<uint8_t>>(data, data + size)
+                           : std::make_shared<const std::vector<uint8_t>>();
   created.push_back(name);
   live.push_back(b);
   return b;

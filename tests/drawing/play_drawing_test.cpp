@@ -20,6 +20,7 @@
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "platform/render_device.h"
 #include "support/headless_game.h"
 
 extern RankingTable rankingTable;
@@ -133,18 +134,98 @@ const DrawCase kDrawCases[] = {
      }, 1 + 1 + 3 + 5},
 };
 
+// The same draws whether the device keeps the picture or not (the replay
+// checker's): leaving the painting out must not leave out a draw.
 TEST_F(PlayDrawing, RandomDrawsOfOneFrame) {
-  for (const DrawCase& c : kDrawCases) {
-    SCOPED_TRACE(c.name);
+  for (bool discard : {false, true}) {
+    graphics->device->setDiscardPixels(discard);
+    for (const DrawCase& c : kDrawCases) {
+      SCOPED_TRACE(testing::Message() << c.name << (discard ? ", no picture kept" : ""));
+      clearObjectRegistry();
+      playField = PlayField();
+      graphics->settings.noBackDraw = 0;
+      game.state = Playing;
+      game.measuredFps = 60;
+      playDrawState = PlayDrawState();
+      c.prepare();
+      EXPECT_EQ(drawsOfOneFrame(), c.draws);
+    }
+  }
+  graphics->device->setDiscardPixels(false);
+}
+
+// A run of drawn frames over a field that uses every random draw and every
+// count the drawing keeps (glows, popups, fever digits, the bonus line, the
+// hints, the scroll, the slow-frame text mode) ends in the same state, draw
+// for draw, with the picture kept and without.
+TEST_F(PlayDrawing, UnpaintedFramesMakeThePaintedFramesDrawsAndChanges) {
+  struct Outcome {
+    int32_t randomState;
+    uint64_t draws;
+    int32_t popTimer, bonusTimer, bonus, feverChain, hintTimer;
+    uint32_t scoreLow;
+    PlayDrawState drawState;
+    std::vector<int32_t> dying;
+  };
+  auto run = [](bool discard, int fps) {
     clearObjectRegistry();
     playField = PlayField();
-    graphics->settings.noBackDraw = 0;
-    game.state = Playing;
-    game.measuredFps = 60;
     playDrawState = PlayDrawState();
-    c.prepare();
-    EXPECT_EQ(drawsOfOneFrame(), c.draws);
+    graphics->settings.noBackDraw = 0;
+    graphics->device->setDiscardPixels(discard);
+    game.state = Playing;
+    game.measuredFps = fps;
+    game.hintTimer = 200;
+    frameTimer->setSeed(4321);
+    make(100, 100, 0, 300);
+    make(140, 120, KIND_ITEM, 262);
+    make(300, 300, 2, 255, 30);
+    make(500, 200, 1, 280, 70);
+    popup(900, 10);
+    popup(10, 250000);
+    popup(760, 210000);
+    playField.feverChain = 31;
+    playField.chain = 77;
+    playField.popTimer = 10;
+    playField.bonusTimer = 90;
+    const uint64_t before = frameTimer->randomCalls;
+    for (int frame = 0; frame < 120; ++frame) {
+      if (frame == 60) game.state = Result;  // the frozen field of the result scene
+      game.drawPlay();
+    }
+    Outcome o{frameTimer->randomState, frameTimer->randomCalls - before, playField.popTimer,
+              playField.bonusTimer, playField.bonus, playField.feverChain, game.hintTimer,
+              playField.scoreLow, playDrawState, {}};
+    for (GameObject* obj : objectRegistry) o.dying.push_back(static_cast<Target*>(obj)->dyingFrame);
+    return o;
+  };
+  for (int fps : {60, 30}) {
+    SCOPED_TRACE(testing::Message() << fps << " frames a second");
+    const Outcome painted = run(false, fps);
+    const Outcome unpainted = run(true, fps);
+    graphics->device->setDiscardPixels(false);
+    EXPECT_GT(painted.draws, 120u * 3);
+    EXPECT_EQ(unpainted.draws, painted.draws);
+    EXPECT_EQ(unpainted.randomState, painted.randomState);
+    EXPECT_EQ(unpainted.popTimer, painted.popTimer);
+    EXPECT_EQ(unpainted.bonusTimer, painted.bonusTimer);
+    EXPECT_EQ(unpainted.bonus, painted.bonus);
+    EXPECT_EQ(unpainted.feverChain, painted.feverChain);
+    EXPECT_EQ(unpainted.hintTimer, painted.hintTimer);
+    EXPECT_EQ(unpainted.scoreLow, painted.scoreLow);
+    EXPECT_EQ(unpainted.drawState.scrollOffset, painted.drawState.scrollOffset);
+    EXPECT_EQ(unpainted.drawState.slowTextCounter, painted.drawState.slowTextCounter);
+    EXPECT_EQ(unpainted.drawState.textMode, painted.drawState.textMode);
+    EXPECT_EQ(unpainted.drawState.hintFade, painted.drawState.hintFade);
+    EXPECT_EQ(unpainted.dying, painted.dying);
   }
+  // The fixture's fresh play for the tests after this one.
+  clearObjectRegistry();
+  playField = PlayField();
+  playDrawState = PlayDrawState();
+  game.state = Playing;
+  game.measuredFps = 60;
+  game.hintTimer = 0;
 }
 
 // The order of the draws: target glows in registry order, then the fever

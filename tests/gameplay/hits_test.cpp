@@ -1,5 +1,9 @@
 // Hits, payouts, fever start and bomb, freeze, fever clock, bonus and score.
 #include <climits>
+#include <cmath>
+#include <vector>
+
+#include "game/gameplay/arith.h"
 
 #include "play_fixture.h"
 
@@ -118,6 +122,51 @@ TEST_F(HitsTest, ReachIs32Or128WhileGiant) {
     playField.stepHits();
     EXPECT_EQ(t->isDying(), c.hit);
   }
+}
+
+// The reach test leaves out the square root when one axis alone is as far
+// as the reach. Against the rounded distance written out in full, for
+// targets on the field and sent away: balls on a grid across each reach
+// (1/16 pixel for 32, 1/4 for 128), and the floats next to every axis
+// boundary |d| = reach with the other axis across its whole range.
+TEST(HitReach, AgreesWithTheRoundedDistance) {
+  auto full = [](double bx, double by, int32_t tx, int32_t ty, int reach) {
+    const double dx = sub32(tx + 8, bx), dy = sub32(ty + 8, by);
+    return truncInt(sqrt32(add32(mul32(dx, dx), mul32(dy, dy)))) < reach;
+  };
+  struct Spot {
+    int32_t x, y;
+  } spots[] = {{0, 0}, {301, 227}, {608, 448}, {-10000, 227}};
+  int64_t disagreements = 0, inside = 0, checked = 0;
+  for (int reach : {32, 128}) {
+    const int steps = reach == 32 ? 16 : 4;
+    for (const Spot& t : spots) {
+      const double cx = t.x + 8, cy = t.y + 8;
+      auto check = [&](double bx, double by) {
+        const bool expected = full(bx, by, t.x, t.y, reach);
+        inside += expected;
+        ++checked;
+        disagreements += inHitReach(bx, by, t.x, t.y, reach) != expected;
+      };
+      const int span = (reach + 2) * steps;
+      for (int i = -span; i <= span; ++i)
+        for (int j = -span; j <= span; ++j) check(cx + double(i) / steps, cy + double(j) / steps);
+      auto neighbours = [](double v) {
+        const float f = static_cast<float>(v);
+        return std::vector<double>{std::nextafter(f, -1e9f), f, std::nextafter(f, 1e9f)};
+      };
+      for (int side : {-1, 1}) {
+        for (double bx : neighbours(cx + side * reach))
+          for (int j = -span; j <= span; ++j) check(bx, cy + double(j) / steps);
+        for (double by : neighbours(cy + side * reach))
+          for (int i = -span; i <= span; ++i) check(cx + double(i) / steps, by);
+      }
+    }
+  }
+  EXPECT_GT(inside, checked / 4);
+  EXPECT_EQ(disagreements, 0);
+  // NaN goes through the full test.
+  EXPECT_EQ(inHitReach(std::nan(""), 0.0, 0, 0, 32), full(std::nan(""), 0.0, 0, 0, 32));
 }
 
 TEST_F(HitsTest, AppearingOrDyingTargetsAreNotHit) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "game/gameplay/arith.h"
 #include "play_fixture.h"
@@ -212,6 +213,93 @@ TEST_F(TargetTest, PairBounceConditions) {
     EXPECT_EQ(a->velY, c.bounces ? 2.0 : 0.0);
     EXPECT_EQ(b->velX, c.bounces ? 1.0 : 0.0);
   }
+}
+
+// The registry holds each object once, walks in address order whatever the
+// order of insertion, and removal by iterator hands on the next object.
+TEST(ObjectRegistry, KeepsAddressOrderAndRemovesInPlace) {
+  alignas(16) static unsigned char storage[8][16];
+  auto at = [](int i) { return reinterpret_cast<GameObject*>(storage[i]); };
+  ObjectRegistry r;
+  for (int i : {5, 1, 7, 0, 3, 6, 2, 4}) EXPECT_TRUE(r.insert(at(i)));
+  EXPECT_FALSE(r.insert(at(3)));
+  ASSERT_EQ(r.size(), 8u);
+  int i = 0;
+  for (GameObject* o : r) EXPECT_EQ(o, at(i++));
+  EXPECT_EQ(r.erase(at(2)), 1u);
+  EXPECT_EQ(r.erase(at(2)), 0u);
+  auto it = r.begin() + 2;  // at(3) now
+  it = r.erase(it);
+  EXPECT_EQ(*it, at(4));
+  const std::vector<GameObject*> left(r.begin(), r.end());
+  EXPECT_EQ(left, (std::vector<GameObject*>{at(0), at(1), at(4), at(5), at(6), at(7)}));
+  while (!r.empty()) r.erase(r.begin());
+  EXPECT_EQ(r.size(), 0u);
+}
+
+// Crowded random fields against the bounce written out pair by pair: every
+// target against every later one in registry order, with the play's rounded
+// distance. Fields mix appearing, dying, cooling and sent-away targets, and
+// clusters where one target is in reach of several.
+TEST_F(TargetTest, BouncesMatchThePairByPairTestOnCrowdedFields) {
+  struct Copy {
+    double x, y, vx, vy;
+    int cooldown, appear, dying;
+  };
+  auto pairByPair = [](std::vector<Copy>& field) {
+    for (size_t a = 0; a < field.size(); ++a) {
+      Copy& ta = field[a];
+      if (ta.appear >= 64) continue;
+      for (size_t b = a + 1; b < field.size() && ta.cooldown == 0; ++b) {
+        Copy& tb = field[b];
+        if (tb.appear >= 64 || tb.dying != 0) continue;
+        const int64_t dx = int64_t(truncInt(ta.x)) - truncInt(tb.x);
+        const int64_t dy = int64_t(truncInt(ta.y)) - truncInt(tb.y);
+        const int d = truncInt(sqrt32(static_cast<double>(dx * dx + dy * dy)));
+        if (d <= 0 || d >= 32) continue;
+        std::swap(ta.vx, tb.vx);
+        std::swap(ta.vy, tb.vy);
+        ta.cooldown = 45;
+      }
+    }
+  };
+  uint32_t state = 99;
+  auto next = [&](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  int bounces = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    clearObjectRegistry();
+    const int count = 2 + int(next(90));
+    // Small rounds crowd a corner, so that reach overlaps.
+    const uint32_t spread = round % 3 == 0 ? 60 : 640;
+    std::vector<Copy> field;
+    for (int i = 0; i < count; ++i) {
+      Copy c{double(next(spread)) + next(100) / 100.0, double(next(spread * 3 / 4)) + next(100) / 100.0,
+             double(next(9)) - 4.0, double(next(9)) - 4.0, next(4) == 0 ? int(next(50)) : 0,
+             next(6) == 0 ? 60 + int(next(8)) : 0, next(7) == 0 ? 1 + int(next(90)) : 0};
+      if (next(15) == 0) c.x = -10000.0;  // sent away in this frame
+      Target* t = addTarget(c.x, c.y);
+      t->setVelocity(c.vx, c.vy);
+      t->cooldown = c.cooldown;
+      t->appearTimer = c.appear;
+      t->dyingFrame = c.dying;
+      field.push_back(c);
+    }
+    pairByPair(field);
+    bounceTargets();
+    const std::vector<Target*> now = targets();
+    ASSERT_EQ(now.size(), field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+      EXPECT_EQ(now[i]->velX, field[i].vx) << i;
+      EXPECT_EQ(now[i]->velY, field[i].vy) << i;
+      EXPECT_EQ(now[i]->cooldown, field[i].cooldown) << i;
+      bounces += now[i]->cooldown == 45;
+    }
+  }
+  EXPECT_GT(bounces, 300);  // the fields do bounce
 }
 
 // The bounce tests 1 <= dx² + dy² <= 1023 in place of the play's rounded
