@@ -29,7 +29,8 @@ void clearObjectRegistry() {
 void removeSentAwayObjects() {
   for (auto it = objectRegistry.begin(); it != objectRegistry.end();) {
     GameObject* o = *it;
-    if (o->getX() < -1000) {
+    const int x = o->isTarget() ? static_cast<Target*>(o)->getX() : o->getX();
+    if (x < -1000) {
       it = objectRegistry.erase(it);
       delete o;
     } else {

@@ -210,26 +210,36 @@ void bounceTargets() {
   static std::vector<First> firsts;
   static std::vector<Target*> seconds;
   static std::vector<int32_t> secondX, secondY;
-  firsts.clear();
-  seconds.clear();
-  secondX.clear();
-  secondY.clear();
+  // Room for every object, then filled by index.
+  const size_t most = objectRegistry.size();
+  if (firsts.size() < most) {
+    firsts.resize(most);
+    seconds.resize(most);
+    secondX.resize(most);
+    secondY.resize(most);
+  }
+  size_t nFirsts = 0, n = 0;
   for (GameObject* o : objectRegistry) {
     if (!o->isTarget()) continue;
     Target* t = static_cast<Target*>(o);
     if (t->appearTimer >= 64) continue;  // still appearing: in no pair
     const int32_t x = t->getX(), y = t->getY();
     const bool second = !t->isDying();
-    if (t->cooldown == 0) firsts.push_back({t, x, y, seconds.size() + (second ? 1 : 0)});
+    if (t->cooldown == 0) firsts[nFirsts++] = {t, x, y, n + (second ? 1 : 0)};
     if (!second) continue;
-    seconds.push_back(t);
-    secondX.push_back(x);
-    secondY.push_back(y);
+    seconds[n] = t;
+    secondX[n] = x;
+    secondY[n] = y;
+    ++n;
   }
-  const size_t n = seconds.size();
-  for (const First& f : firsts) {
+  for (size_t i = 0; i < nFirsts; ++i) {
+    const First& f = firsts[i];
     size_t b = f.later;
-    while (b < n && !bounceDistance(int64_t(f.x) - secondX[b], int64_t(f.y) - secondY[b])) ++b;
+    // Most pairs are further apart along x than any bounce reaches.
+    for (; b < n; ++b) {
+      const int64_t dx = int64_t(f.x) - secondX[b];
+      if (uint64_t(dx + 31) <= 62 && bounceDistance(dx, int64_t(f.y) - secondY[b])) break;
+    }
     if (b == n) continue;
     Target* ta = f.target;
     Target* tb = seconds[b];
