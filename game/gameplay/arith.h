@@ -23,10 +23,11 @@ inline double sqrt32(double a) { return f32(std::sqrt(a)); }
 
 // Truncation toward zero; NaN gives 0, out-of-range values saturate.
 inline int32_t truncInt(double v) {
+  // Every value strictly between these truncates into the int range; NaN
+  // fails the test too, so the common case costs one test.
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
   if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
+  return v > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 
 // Truncation toward zero into 64 bits, for products that may pass the int
