@@ -59,20 +59,33 @@ head -c 200000 /dev/zero > "$work/big.rpy"
 [ "$(status -F name=fan -F "replay=@$work/big.rpy" "$base")" = 413 ] || fail "oversized upload"
 
 # Load: 20 concurrent clients, 1000 submissions, every fifth one forged.
+# A valid one is answered 200 and stored, or, when the database stays locked
+# past its wait (a machine whose disk is slow to flush), 503 and not stored;
+# a forged one 400. Nothing else, and no answer that says otherwise.
 seq 1 1000 | while read -r i; do
   if [ $((i % 5)) -eq 0 ]; then
-    echo "forged $base?$(q "lf$i" 0 $((20000 + i)) 3 1 --forge)"
+    echo "forged lf$i $base?$(q "lf$i" 0 $((20000 + i)) 3 1 --forge)"
   else
-    echo "valid $base?$(q "lp$i" 0 $((20000 + i)) 3 1)"
+    echo "valid lp$i $base?$(q "lp$i" 0 $((20000 + i)) 3 1)"
   fi
 done > "$work/load"
-xargs -P 20 -L 1 sh -c 'code=$(curl -s -o /dev/null -w "%{http_code}" "$1"); echo "$0 $code"' < "$work/load" > "$work/results"
-valid_ok=$(grep -c '^valid 200$' "$work/results" || true)
-forged_refused=$(grep -c '^forged 400$' "$work/results" || true)
-echo "valid stored: $valid_ok/800, forged refused: $forged_refused/200"
-[ "$valid_ok" = 800 ] && [ "$forged_refused" = 200 ] || fail "load"
+xargs -P 20 -L 1 sh -c 'code=$(curl -s -o /dev/null -w "%{http_code}" "$2"); echo "$0 $1 $code"' \
+  < "$work/load" > "$work/results"
+answers() { awk -v kind="$1" -v code="$2" '$1 == kind && $3 == code' "$work/results" | wc -l; }
+valid_ok=$(answers valid 200) busy=$(answers valid 503) forged_refused=$(answers forged 400)
+echo "valid stored: $valid_ok/800, database busy: $busy, forged refused: $forged_refused/200"
+awk '{ print "  answers: " $1 " " $3 }' "$work/results" | sort | uniq -c
+[ $((valid_ok + busy)) = 800 ] && [ "$forged_refused" = 200 ] || fail "load: other answers"
+# At least a quarter get through at once, even while the disk is busy.
+[ "$valid_ok" -ge 200 ] || fail "load: only $valid_ok of 800 stored at once"
 rows="$(sql "select count(*) from ranking where name like 'lp%'") $(sql "select count(*) from ranking where name like 'lf%'")"
 echo "database: $rows"
-[ "$rows" = "800 0" ] || fail "database rows"
+[ "$rows" = "$valid_ok 0" ] || fail "database rows: $rows, answered 200: $valid_ok"
+# The ones told the database was busy are taken when sent again, one by one.
+awk '$1 == "valid" && $3 == 503 { print $2 }' "$work/results" | while read -r name; do
+  grep -m1 " $name " "$work/load" | cut -d' ' -f3
+done | xargs -r -L 1 sh -c '[ "$(curl -s -o /dev/null -w "%{http_code}" "$0")" = 200 ]' \
+  || fail "a submission sent again after 503 was not taken"
+[ "$(sql "select count(*) from ranking where name like 'lp%'")" = 800 ] || fail "not all 800 stored"
 [ "$(status "$base?page=8")" = 200 ] && grep -q '<tr><td>701</td>' "$work/body" || fail "page 8"
 echo "ranking server end to end ($MODE, $STORE): ok"
