@@ -57,6 +57,11 @@ void FrameTimer::restartPacing(int fps) {
   nextFrameTime = 1000.0 / fps;
 }
 
+void FrameTimer::startPacingNow() {
+  baseTime = platform::clock().milliseconds();
+  nextFrameTime = 0.0;
+}
+
 int FrameTimer::nextRandom() {
   ++randomCalls;
   randomState = static_cast<int32_t>(static_cast<uint32_t>(randomState) * 2100005341u + 1u);

@@ -17,6 +17,9 @@ class FrameTimer {
   void sleepMs(int ms);
   void paceFrame(int fps);
   void restartPacing(int fps);
+  // A schedule from now whose first frame is due at once and the next one
+  // 1/fps s later: a picture that is ready is shown without a wait.
+  void startPacingNow();
   int nextRandom();
   void setSeed(int32_t seed);
 

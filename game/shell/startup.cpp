@@ -7,6 +7,7 @@
 #include "game/audio/sound_system.h"
 #include "game/input/input.h"
 #include "game/shell/config.h"
+#include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "game/shell/services.h"
 #include "platform/clock.h"
@@ -120,6 +121,10 @@ int runGame() {
   if (config.fullScreen != 0) window.showCursor(false);
   // No input-method window may open over the game.
   window.stopTextInput();
+
+  // The logo's first frame is shown as soon as it is drawn, the loading
+  // done; the frames after it keep the 1/60 s steps from there.
+  frameTimer->startPacingNow();
 
   // One pending event per turn; a frame whenever none is waiting.
   while (quitRequested == 0) {

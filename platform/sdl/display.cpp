@@ -17,6 +17,7 @@
 #include "platform/common/display_mode.h"
 #include "platform/common/present_pacing.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/surface_scale.h"
 
 namespace platform {
 namespace {
@@ -105,34 +106,18 @@ class SurfacePresenter : public Presenter {
     // The part of the destination inside the window; the rest shows black.
     const int x0 = std::max(0, destination.left), x1 = std::min(s->w, destination.right);
     const int y0 = std::max(0, destination.top), y1 = std::min(s->h, destination.bottom);
-    if (!(x0 == 0 && y0 == 0 && x1 == s->w && y1 == s->h))
-      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    if (x0 < x1 && y0 < y1) {
-      columns_.resize(size_t(x1 - x0));
-      for (int x = x0; x < x1; ++x)
-        columns_[size_t(x - x0)] = source.left + int(int64_t(x - destination.left) * srcW / dstW);
-      const bool straight = dstW == srcW;
-      const size_t bytes = size_t(x1 - x0) * 4;
-      int lastRow = -1;
-      const uint8_t* previous = nullptr;
-      for (int y = y0; y < y1; ++y) {
-        const int sy = source.top + int(int64_t(y - destination.top) * srcH / dstH);
-        uint8_t* out = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
-        auto* d = reinterpret_cast<uint32_t*>(out) + x0;
-        if (sy == lastRow) {
-          // A row stretched downwards: the one above again.
-          std::memcpy(d, reinterpret_cast<const uint32_t*>(previous) + x0, bytes);
-        } else {
-          const uint32_t* row = pixels + size_t(sy) * SCREEN_WIDTH;
-          if (straight)
-            std::memcpy(d, row + columns_[0], bytes);
-          else
-            for (size_t i = 0; i < columns_.size(); ++i) d[i] = row[columns_[i]];
-        }
-        lastRow = sy;
-        previous = out;
-      }
+    const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+    if (x0 >= x1 || y0 >= y1) {
+      SDL_FillRect(s, nullptr, black);
+    } else {
+      // Only the bands the picture leaves uncovered.
+      const SDL_Rect bands[4] = {{0, 0, s->w, y0}, {0, y1, s->w, s->h - y1},
+                                 {0, y0, x0, y1 - y0}, {x1, y0, s->w - x1, y1 - y0}};
+      for (const SDL_Rect& band : bands)
+        if (band.w > 0 && band.h > 0) SDL_FillRect(s, &band, black);
     }
+    const PixelPlane window{static_cast<uint32_t*>(s->pixels), s->w, s->h, size_t(s->pitch) / 4};
+    scaleNearest(pixels, SCREEN_WIDTH, source, window, destination, columns_);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (SDL_UpdateWindowSurface(window_) != 0) return false;
     noteFramePresented();

@@ -102,6 +102,23 @@ TEST_F(FrameTimerTest, RestartPacingMovesTheScheduleToNow) {
   EXPECT_EQ(clock.now - start, 16.0);
 }
 
+TEST_F(FrameTimerTest, PacingStartedNowShowsTheFirstFrameAtOnceThenKeepsTheSteps) {
+  clock.set(2000.0);
+  timer.startPacingNow();
+  timer.paceFrame(60);
+  EXPECT_EQ(clock.now, 2000.0);
+  EXPECT_EQ(clock.totalSlept, 0);
+  // Frame n after the first is due n steps of 1000/60 ms after the start
+  // (the steps added up as the schedule adds them), in the whole
+  // milliseconds the clock counts.
+  double due = 0.0;
+  for (int n = 1; n <= 120; ++n) {
+    due += 1000.0 / 60.0;
+    timer.paceFrame(60);
+    ASSERT_EQ(clock.now, 2000.0 + double(int(due))) << "frame " << n;
+  }
+}
+
 TEST_F(FrameTimerTest, PacingSurvivesTheClockWrap) {
   clock.set(4294967296.0 - 50.0);
   timer.restartPacing(60);
