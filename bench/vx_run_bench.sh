@@ -28,9 +28,14 @@ run_once() {
   press_in "$game" Escape
   wait "$vx" || true
   rm -rf "$work"
+  [ -n "$label" ] || return 0
   echo "BENCH vx ($label): exec to first presented frame | $startup ms | goal: at most 150 ms (0.5x today's)"
   echo "BENCH vx ($label): peak memory to the title | $peak MiB | goal: at most 60 MiB"
 }
 
+# The first start of each call is the slowest, whichever presenter it uses
+# (swapping the order moves the slowness with it): one start is run first
+# and not counted, so both presenters are measured alike.
+run_once "" 2
 run_once "software presenter, HARD_TL=2" 2
 run_once "default renderer, HARD_TL=0" 0
