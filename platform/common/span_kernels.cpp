@@ -1,6 +1,10 @@
 // Row kernels of the rectangle fills: the reference in plain C++, and SSE2
-// and AVX2 versions computing the same rounding (round(a * b / 255) as
-// (x + 128 + ((x + 128) >> 8)) >> 8) in 16-bit lanes.
+// and AVX2 versions computing the same rounding in 16-bit lanes. The
+// reference's round(x / 255) for x <= 65025 is (v + (v >> 8)) >> 8 with
+// v = x + 128; writing v = 256 a + b, that is floor((257 a + b) / 256), and
+// (v * 257) >> 16 = floor((257 a + b + b / 256) / 256) is the same number,
+// as b / 256 < 1 cannot carry the integer 257 a + b past a multiple of 256.
+// So the SIMD kernels take the high half of v * 257 in one multiply.
 #include "platform/common/span_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,12 +35,15 @@ void texturedScalar(uint32_t* d, int n, const uint32_t* row, const int* cols, bo
   for (int i = 0; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
 }
 
+void doubledAddScalar(uint32_t* d, int n, const uint32_t* texels) {
+  for (int i = 0; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+}
+
 #ifdef VX_X86_SPANS
 // ---- SSE2: four pixels at a time -------------------------------------------
 
 __attribute__((target("sse2"))) inline __m128i div255x4(__m128i v) {
-  v = _mm_add_epi16(v, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 __attribute__((target("sse2"))) inline __m128i modulate4(__m128i t, __m128i c16) {
@@ -90,21 +97,49 @@ __attribute__((target("sse2"))) void texturedSse2(uint32_t* d, int n, const uint
     if (!white) s4 = modulate4(s4, c16);
     // Four texels that change nothing (no alpha; no colour to add) are passed over.
     const __m128i nothing = _mm_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, nothing), _mm_setzero_si128())) ==
-        0xFFFF)
-      continue;
+    const __m128i none = _mm_cmpeq_epi32(_mm_and_si128(s4, nothing), _mm_setzero_si128());
+    if (_mm_movemask_epi8(none) == 0xFFFF) continue;
     __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    if constexpr (M == BlendMode::Alpha) {
+      // Cut-out texels, each wholly opaque or wholly transparent, replace
+      // the pixel or leave it: a select in place of the blend.
+      const __m128i full = _mm_cmpeq_epi32(_mm_and_si128(s4, nothing), nothing);
+      if (_mm_movemask_epi8(_mm_or_si128(full, none)) == 0xFFFF) {
+        const __m128i old = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(full, s4), _mm_andnot_si128(full, old)));
+        continue;
+      }
+    }
     _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+}
+
+__attribute__((target("sse2"))) void doubledAddSse2(uint32_t* d, int n, const uint32_t* texels) {
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, colourBits), _mm_setzero_si128())) ==
+        0xFFFF)
+      continue;
+    __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), _mm_unpacklo_epi32(t, t)),
+                                     opaque));
+    _mm_storeu_si128(p + 1, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p + 1),
+                                                       _mm_unpackhi_epi32(t, t)),
+                                         opaque));
+  }
+  for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
 }
 
 // ---- AVX2: eight pixels at a time (unpacking and packing stay within each
 // 128-bit half, so pixel order is kept) --------------------------------------
 
 __attribute__((target("avx2"))) inline __m256i div255x8(__m256i v) {
-  v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)),
+                            _mm256_set1_epi16(257));
 }
 
 __attribute__((target("avx2"))) inline __m256i modulate8(__m256i t, __m256i c16) {
@@ -165,20 +200,46 @@ __attribute__((target("avx2"))) void texturedAvx2(uint32_t* d, int n, const uint
         _mm256_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
     if (_mm256_testz_si256(s8, nothing)) continue;
     __m256i* p = reinterpret_cast<__m256i*>(d + i);
+    if constexpr (M == BlendMode::Alpha) {
+      // Cut-out texels, each wholly opaque or wholly transparent, replace
+      // the pixel or leave it: a select in place of the blend.
+      const __m256i a = _mm256_and_si256(s8, nothing);
+      const __m256i full = _mm256_cmpeq_epi32(a, nothing);
+      const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+      if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
+        _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s8, full));
+        continue;
+      }
+    }
     _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+}
+__attribute__((target("avx2"))) void doubledAddAvx2(uint32_t* d, int n, const uint32_t* texels) {
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
+    if (_mm_testz_si128(t, _mm_set1_epi32(0x00FFFFFF))) continue;
+    const __m256i s8 = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(t), pairs);
+    __m256i* p = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), s8), opaque));
+  }
+  for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
 }
 #endif
 
 constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
                               constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
-                              texturedScalar<BlendMode::Add>};
+                              texturedScalar<BlendMode::Add>, doubledAddScalar};
 #ifdef VX_X86_SPANS
 constexpr SpanKernels kSse2{"SSE2", constantSse2<BlendMode::Alpha>, constantSse2<BlendMode::Add>,
-                            texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>};
+                            texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>,
+                            doubledAddSse2};
 constexpr SpanKernels kAvx2{"AVX2", constantAvx2<BlendMode::Alpha>, constantAvx2<BlendMode::Add>,
-                            texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>};
+                            texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>,
+                            doubledAddAvx2};
 #endif
 
 }  // namespace

@@ -21,6 +21,9 @@ struct SpanKernels {
                         uint32_t colour);
   void (*texturedAdd)(uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous,
                       uint32_t colour);
+  // d[i] = blend(d[i], texels[i / 2]) by one / one: a row of texels already
+  // modulated, magnified twice sideways.
+  void (*doubledAdd)(uint32_t* d, int n, const uint32_t* texels);
 };
 
 const SpanKernels& scalarSpans();

@@ -1,7 +1,9 @@
 // Every SIMD kernel of the rectangle fills against the plain C++ reference,
 // pixel for pixel: both blend modes, white and tinted colours, texel alphas
-// of 0, 255 and between, straight and scattered texel reads, and lengths
-// that leave every possible tail after the 4- and 8-pixel blocks.
+// of 0, 255 and between (blocks of cut-out texels only, and blocks where one
+// texel in between spoils the cut-out), straight and scattered texel reads,
+// texel rows magnified twice, and lengths that leave every possible tail
+// after the 4- and 8-pixel blocks.
 #include "platform/common/span_kernels.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@ std::vector<const platform::SpanKernels*> simdKernels() {
 struct Case {
   const char* name;
   uint32_t colour;
-  int alphaKind;  // 0: texel alphas 0 or 255 only; 1: any; 2: all zero
+  // 0: texel alphas 0 or 255 only; 1: any; 2: all zero; 3: 0 or 255 but
+  // for one texel in twelve, of an alpha between
+  int alphaKind;
   bool scattered;
 };
 
@@ -34,11 +38,15 @@ const Case kCases[] = {
     {"half-transparent colour, scattered", 0x80FF7F00, 0, true},
     {"transparent texels", 0xFFFFFFFF, 2, false},
     {"colour of no alpha", 0x00FFFFFF, 1, true},
+    {"cut-out spoilt now and then", 0xFFFFFFFF, 3, false},
+    {"tinted cut-out spoilt now and then, scattered", 0xFFC08040, 3, true},
+    {"half-transparent colour over a cut-out", 0x80FFFFFF, 0, false},
 };
 
 uint32_t texel(std::mt19937& rng, int alphaKind) {
   uint32_t v = rng();
-  const uint32_t a = alphaKind == 2 ? 0 : alphaKind == 0 ? (v & 1 ? 0xFF : 0) : v >> 24;
+  uint32_t a = alphaKind == 2 ? 0 : alphaKind == 1 ? v >> 24 : (v & 1 ? 0xFF : 0);
+  if (alphaKind == 3 && (v >> 24) % 12 == 0) a = 1 + (v >> 8) % 254;
   // Black texels too: an added black changes nothing.
   if ((v & 6) == 0) v &= 0xFF000000u;
   return a << 24 | (v & 0xFFFFFF);
@@ -78,6 +86,12 @@ TEST(SpanKernels, EverySimdKernelGivesTheReferencePixels) {
           want(a.data(), n, row.data(), cols.data(), !c.scattered, c.colour);
           got(b.data(), n, row.data(), cols.data(), !c.scattered, c.colour);
           ASSERT_EQ(a, b) << "textured";
+        }
+        {
+          std::vector<uint32_t> a = dest, b = dest;
+          ref.doubledAdd(a.data(), n, row.data() + first);
+          k->doubledAdd(b.data(), n, row.data() + first);
+          ASSERT_EQ(a, b) << "doubled";
         }
       }
     }
