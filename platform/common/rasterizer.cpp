@@ -67,7 +67,8 @@ int texelIndex(double t, int size) {
 // its floor is t0 + ((p - s0) >> k): (p - s0 + 1/256) / 2^k never reaches
 // the next whole number above (p - s0) / 2^k. Those indices are counted out
 // directly; any other step takes the sum for each pixel.
-void texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step, int size) {
+// True when the indices run straight on by one, as an unscaled image's do.
+bool texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step, int size) {
   const double wholeLimit = double(int64_t(1) << 30);
   if (std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit && double(int64_t(t0)) == t0 &&
       double(int64_t(s0)) == s0) {
@@ -77,11 +78,15 @@ void texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step
       // wrap are those of the 64-bit formula.
       const int base = int(t0), from = int(p0 - int64_t(s0)), mask = size - 1;
       for (int i = 0; i < n; ++i) out[i] = (base + ((from + i) >> k)) & mask;
-      return;
+      return n <= 1 || (k == 0 && out[0] + n - 1 <= mask);
     }
   }
-  for (int i = 0; i < n; ++i)
+  bool straight = true;
+  for (int i = 0; i < n; ++i) {
     out[i] = texelIndex(t0 + (double(p0 + i) + SAMPLE_NUDGE - s0) * step, size);
+    straight = straight && (i == 0 || out[i] == out[i - 1] + 1);
+  }
+  return straight;
 }
 
 template <BlendMode M>
@@ -109,13 +114,12 @@ void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, 
 }
 
 template <BlendMode M>
+// contiguous: cols[i] == cols[0] + i, so unscaled images read each row's
+// texels straight through.
 void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                  const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
+                  bool contiguous, const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
                   int dst) {
   const int n = px1 - px0;
-  // Unscaled images read each row's texels straight through.
-  bool contiguous = true;
-  for (int i = 1; contiguous && i < n; ++i) contiguous = cols[i] == cols[i - 1] + 1;
   const SpanKernels& k = bestSpans();
   if constexpr (M == BlendMode::Add) {
     // An image stretched downwards reads each texel row for several screen
@@ -144,8 +148,8 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
           preparedRow = rows[y - py0];
           const uint32_t* texelRow = tex.texels() + size_t(preparedRow) * tex.width();
           if (spread) {
-            std::fill(texelsOnce.begin(), texelsOnce.begin() + span, 0xFF000000u);
-            k.texturedAdd(texelsOnce.data(), span, texelRow + first, straight.data(), true, colour);
+            // Adding reads only the colour channels of these.
+            k.modulated(texelsOnce.data(), span, texelRow + first, colour);
             if (!doubled)
               for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
           } else {
@@ -165,14 +169,17 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
       return;
     }
   }
-  for (int y = py0; y < py1; ++y) {
-    const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
-    uint32_t* d = bb + y * SCREEN_WIDTH + px0;
-    if constexpr (M == BlendMode::Alpha) {
-      k.texturedAlpha(d, n, t, cols, contiguous, colour);
-    } else if constexpr (M == BlendMode::Add) {
-      k.texturedAdd(d, n, t, cols, contiguous, colour);
-    } else {
+  uint32_t* const d0 = bb + py0 * SCREEN_WIDTH + px0;
+  if constexpr (M == BlendMode::Alpha) {
+    k.texturedAlphaRect(d0, SCREEN_WIDTH, n, py1 - py0, tex.texels(), tex.width(), rows, cols,
+                        contiguous, colour);
+  } else if constexpr (M == BlendMode::Add) {
+    k.texturedAddRect(d0, SCREEN_WIDTH, n, py1 - py0, tex.texels(), tex.width(), rows, cols,
+                      contiguous, colour);
+  } else {
+    for (int y = py0; y < py1; ++y) {
+      const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
+      uint32_t* d = bb + y * SCREEN_WIDTH + px0;
       for (int i = 0; i < n; ++i)
         d[i] = pixel::blend<M>(d[i], pixel::modulate(t[cols[i]], colour), src, dst);
     }
@@ -183,7 +190,7 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
 // cols[x - px0], rows[y - py0] (or the plain colour without a texture).
 template <BlendMode M>
 void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-              const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
+              bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
   if (!tex) return fillConstant<M>(bb, px0, px1, py0, py1, colour, src, dst);
   bool oneTexel = true;
   for (int i = 1; oneTexel && i < px1 - px0; ++i) oneTexel = cols[i] == cols[0];
@@ -192,22 +199,22 @@ void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
     uint32_t s = pixel::modulate(tex->texel(cols[0], rows[0]), colour);
     return fillConstant<M>(bb, px0, px1, py0, py1, s, src, dst);
   }
-  fillTextured<M>(bb, px0, px1, py0, py1, cols, rows, *tex, colour, src, dst);
+  fillTextured<M>(bb, px0, px1, py0, py1, cols, contiguous, rows, *tex, colour, src, dst);
 }
 
 void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                      const int* rows, const DeviceTexture* tex, uint32_t colour, int src,
+                      bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour, int src,
                       int dst) {
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
-                                        dst);
+      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
+                                   colour, src, dst);
     case BlendMode::Add:
-      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
-                                      dst);
+      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
+                                 colour, src, dst);
     case BlendMode::Other:
-      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
-                                        dst);
+      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
+                                   colour, src, dst);
   }
 }
 
@@ -246,17 +253,18 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
   // Only the first px1 - px0 and py1 - py0 entries are filled and read.
   std::array<int, SCREEN_WIDTH> cols;
   std::array<int, SCREEN_HEIGHT> rows;
+  bool contiguous = false;
   if (texture) {
     const double W = texture->width(), H = texture->height();
     const double sx0 = double(x0) / ONE, sx1 = double(x1) / ONE;
     const double sy0 = double(y0) / ONE, sy1 = double(y1) / ONE;
     const double u0 = v[0].u * W, u1 = v[1].u * W, t0 = v[0].v * H, t1 = v[3].v * H;
     const double du = (u1 - u0) / (sx1 - sx0), dv = (t1 - t0) / (sy1 - sy0);
-    texelIndices(cols.data(), px0, int(px1 - px0), u0, sx0, du, texture->width());
+    contiguous = texelIndices(cols.data(), px0, int(px1 - px0), u0, sx0, du, texture->width());
     texelIndices(rows.data(), py0, int(py1 - py0), t0, sy0, dv, texture->height());
   }
   fillRectAnyBlend(backBuffer_.data(), int(px0), int(px1), int(py0), int(py1), cols.data(),
-                   rows.data(), texture, v[0].colour, src, dst);
+                   contiguous, rows.data(), texture, v[0].colour, src, dst);
   return true;
 }
 

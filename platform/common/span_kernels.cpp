@@ -35,8 +35,27 @@ void texturedScalar(uint32_t* d, int n, const uint32_t* row, const int* cols, bo
   for (int i = 0; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
 }
 
+// A rectangle of h rows, d's rows stride pixels apart, row y reading the
+// texel row rows[y] of texels (texWidth texels apart): the row kernel of
+// each row, called from one place so its set-up is done once.
+#define VX_RECT_OF(ROW, ATTRIBUTES)                                                            \
+  template <BlendMode M>                                                                      \
+  ATTRIBUTES void ROW##Rect(uint32_t* d, int stride, int n, int h, const uint32_t* texels,     \
+                            int texWidth, const int* rows, const int* cols, bool contiguous,   \
+                            uint32_t colour) {                                                \
+    for (int y = 0; y < h; ++y)                                                               \
+      ROW<M>(d + size_t(y) * stride, n, texels + size_t(rows[y]) * texWidth, cols, contiguous, \
+             colour);                                                                         \
+  }
+
+VX_RECT_OF(texturedScalar, )
+
 void doubledAddScalar(uint32_t* d, int n, const uint32_t* texels) {
   for (int i = 0; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+}
+
+void modulatedScalar(uint32_t* d, int n, const uint32_t* texels, uint32_t colour) {
+  for (int i = 0; i < n; ++i) d[i] = pixel::modulate(texels[i], colour);
 }
 
 #ifdef VX_X86_SPANS
@@ -84,7 +103,7 @@ __attribute__((target("sse2"))) void constantSse2(uint32_t* d, int n, uint32_t s
 }
 
 template <BlendMode M>
-__attribute__((target("sse2"))) void texturedSse2(uint32_t* d, int n, const uint32_t* row,
+__attribute__((target("sse2"), always_inline)) inline void texturedSse2(uint32_t* d, int n, const uint32_t* row,
                                                   const int* cols, bool contiguous,
                                                   uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
@@ -115,6 +134,8 @@ __attribute__((target("sse2"))) void texturedSse2(uint32_t* d, int n, const uint
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
 }
 
+VX_RECT_OF(texturedSse2, __attribute__((target("sse2"))))
+
 __attribute__((target("sse2"))) void doubledAddSse2(uint32_t* d, int n, const uint32_t* texels) {
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
   const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
@@ -132,6 +153,16 @@ __attribute__((target("sse2"))) void doubledAddSse2(uint32_t* d, int n, const ui
                                          opaque));
   }
   for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+}
+
+__attribute__((target("sse2"))) void modulatedSse2(uint32_t* d, int n, const uint32_t* texels,
+                                                   uint32_t colour) {
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+  int i = 0;
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     modulate4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), c16));
+  for (; i < n; ++i) d[i] = pixel::modulate(texels[i], colour);
 }
 
 // ---- AVX2: eight pixels at a time (unpacking and packing stay within each
@@ -180,7 +211,7 @@ __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s
 }
 
 template <BlendMode M>
-__attribute__((target("avx2"))) void texturedAvx2(uint32_t* d, int n, const uint32_t* row,
+__attribute__((target("avx2"), always_inline)) inline void texturedAvx2(uint32_t* d, int n, const uint32_t* row,
                                                   const int* cols, bool contiguous,
                                                   uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
@@ -215,6 +246,8 @@ __attribute__((target("avx2"))) void texturedAvx2(uint32_t* d, int n, const uint
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
 }
+VX_RECT_OF(texturedAvx2, __attribute__((target("avx2"))))
+
 __attribute__((target("avx2"))) void doubledAddAvx2(uint32_t* d, int n, const uint32_t* texels) {
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
@@ -228,18 +261,35 @@ __attribute__((target("avx2"))) void doubledAddAvx2(uint32_t* d, int n, const ui
   }
   for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
 }
+
+__attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uint32_t* texels,
+                                                   uint32_t colour) {
+  const __m256i c16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(d + i),
+        modulate8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), c16));
+  for (; i < n; ++i) d[i] = pixel::modulate(texels[i], colour);
+}
 #endif
+#undef VX_RECT_OF
 
 constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
                               constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
-                              texturedScalar<BlendMode::Add>, doubledAddScalar};
+                              texturedScalar<BlendMode::Add>, doubledAddScalar,
+                              modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
+                              texturedScalarRect<BlendMode::Add>};
 #ifdef VX_X86_SPANS
 constexpr SpanKernels kSse2{"SSE2", constantSse2<BlendMode::Alpha>, constantSse2<BlendMode::Add>,
                             texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>,
-                            doubledAddSse2};
+                            doubledAddSse2, modulatedSse2, texturedSse2Rect<BlendMode::Alpha>,
+                            texturedSse2Rect<BlendMode::Add>};
 constexpr SpanKernels kAvx2{"AVX2", constantAvx2<BlendMode::Alpha>, constantAvx2<BlendMode::Add>,
                             texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>,
-                            doubledAddAvx2};
+                            doubledAddAvx2, modulatedAvx2, texturedAvx2Rect<BlendMode::Alpha>,
+                            texturedAvx2Rect<BlendMode::Add>};
 #endif
 
 }  // namespace

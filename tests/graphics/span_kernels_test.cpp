@@ -93,9 +93,54 @@ TEST(SpanKernels, EverySimdKernelGivesTheReferencePixels) {
           k->doubledAdd(b.data(), n, row.data() + first);
           ASSERT_EQ(a, b) << "doubled";
         }
+        {
+          std::vector<uint32_t> a(n, 0xDEADBEEFu), b = a;
+          ref.modulated(a.data(), n, row.data() + first, c.colour);
+          k->modulated(b.data(), n, row.data() + first, c.colour);
+          ASSERT_EQ(a, b) << "modulated";
+        }
       }
     }
   }
+}
+
+// The rectangle kernels: rows of the destination a stride apart, each row
+// reading its own texel row (repeated, skipped, out of order), against the
+// reference row kernel called row by row.
+TEST(SpanKernels, RectanglesBlendEachRowFromItsOwnTexelRow) {
+  const platform::SpanKernels& ref = platform::scalarSpans();
+  std::vector<const platform::SpanKernels*> kernels = simdKernels();
+  kernels.push_back(&ref);
+  std::mt19937 rng(77);
+  constexpr int texWidth = 64, texRows = 8, stride = 70;
+  const int rows[] = {0, 0, 3, 1, 7, 7, 7, 2, 5};
+  for (const platform::SpanKernels* k : kernels)
+    for (const Case& c : kCases)
+      for (int n : {1, 7, 8, 13, 33}) {
+        for (int h : {1, 2, 9}) {
+          SCOPED_TRACE(testing::Message() << k->name << ", " << c.name << ", " << n << " x " << h);
+          std::vector<uint32_t> texels(texWidth * texRows);
+          for (uint32_t& t : texels) t = texel(rng, c.alphaKind);
+          std::vector<int> cols(n);
+          for (int i = 0; i < n; ++i) cols[i] = c.scattered ? i / 2 + int(rng() % 3) : 3 + i;
+          std::vector<uint32_t> dest(stride * h);
+          for (uint32_t& d : dest) d = 0xFF000000u | (rng() & 0xFFFFFF);
+          using Row = void (*)(uint32_t*, int, const uint32_t*, const int*, bool, uint32_t);
+          using Rect = void (*)(uint32_t*, int, int, int, const uint32_t*, int, const int*,
+                                const int*, bool, uint32_t);
+          const std::pair<Row, Rect> pairs[] = {{ref.texturedAlpha, k->texturedAlphaRect},
+                                                {ref.texturedAdd, k->texturedAddRect}};
+          for (const auto& [row, rect] : pairs) {
+            std::vector<uint32_t> a = dest, b = dest;
+            for (int y = 0; y < h; ++y)
+              row(a.data() + y * stride, n, texels.data() + rows[y] * texWidth, cols.data(),
+                  !c.scattered, c.colour);
+            rect(b.data(), stride, n, h, texels.data(), texWidth, rows, cols.data(), !c.scattered,
+                 c.colour);
+            ASSERT_EQ(a, b);
+          }
+        }
+      }
 }
 
 // Every channel value against every alpha, once through each kernel.
