@@ -117,8 +117,8 @@ template <BlendMode M>
 // contiguous: cols[i] == cols[0] + i, so unscaled images read each row's
 // texels straight through.
 void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                  bool contiguous, const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
-                  int dst) {
+                  bool contiguous, const int* rows, const DeviceTexture& tex, uint32_t colour,
+                  int src, int dst) {
   const int n = px1 - px0;
   const SpanKernels& k = bestSpans();
   if constexpr (M == BlendMode::Add) {
@@ -189,8 +189,8 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
 // The rectangle of pixels [px0, px1) x [py0, py1), each sampling the texel
 // cols[x - px0], rows[y - py0] (or the plain colour without a texture).
 template <BlendMode M>
-void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-              bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
+void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols, bool contiguous,
+              const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
   if (!tex) return fillConstant<M>(bb, px0, px1, py0, py1, colour, src, dst);
   bool oneTexel = true;
   for (int i = 1; oneTexel && i < px1 - px0; ++i) oneTexel = cols[i] == cols[0];
@@ -203,18 +203,18 @@ void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
 }
 
 void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                      bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour, int src,
-                      int dst) {
+                      bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour,
+                      int src, int dst) {
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
-                                   colour, src, dst);
+      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex, colour,
+                                        src, dst);
     case BlendMode::Add:
-      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
-                                 colour, src, dst);
+      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex, colour,
+                                      src, dst);
     case BlendMode::Other:
       return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
-                                   colour, src, dst);
+                                        colour, src, dst);
   }
 }
 

@@ -103,9 +103,8 @@ __attribute__((target("sse2"))) void constantSse2(uint32_t* d, int n, uint32_t s
 }
 
 template <BlendMode M>
-__attribute__((target("sse2"), always_inline)) inline void texturedSse2(uint32_t* d, int n, const uint32_t* row,
-                                                  const int* cols, bool contiguous,
-                                                  uint32_t colour) {
+__attribute__((target("sse2"), always_inline)) inline void texturedSse2(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
   const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
   int i = 0;
@@ -211,12 +210,10 @@ __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s
 }
 
 template <BlendMode M>
-__attribute__((target("avx2"), always_inline)) inline void texturedAvx2(uint32_t* d, int n, const uint32_t* row,
-                                                  const int* cols, bool contiguous,
-                                                  uint32_t colour) {
+__attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
-  const __m256i c16 =
-      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i s8 =
