@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/sdl_services.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace platform {
@@ -71,7 +72,10 @@ class SdlWindow : public Window {
     bringGameWindowBack();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) return WindowEvent::Destroy;
+      if (e.type == SDL_QUIT) {
+        if (displayConnectionLost()) endForLostDisplay();
+        return WindowEvent::Destroy;
+      }
       if (e.type != SDL_WINDOWEVENT) continue;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -155,6 +159,7 @@ bool initSdlVideo() {
     // also after the display device has made it full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      watchDisplayConnection();
       std::atexit(closeWindow);
       return true;
     }

@@ -12,19 +12,11 @@
 #include "game/records/ranking_rules.h"
 #include "server/page.h"
 #include "server/ranking_service.h"
+#include "support/ranking_test_settings.h"
 
 namespace {
 
-RankingSettings settings() {
-  RankingSettings s;
-  s.host = "localhost";
-  s.p = 7919;
-  s.q = 104729;
-  s.r = 31;
-  s.s = 1000003;
-  s.t = 4099;
-  return s;
-}
+RankingSettings settings() { return rankingTestSettings(); }
 
 size_t count(std::string_view text, std::string_view what) {
   size_t n = 0;

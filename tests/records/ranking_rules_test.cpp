@@ -1,6 +1,7 @@
 // The ranking rules the tool and the server share: settings, check values,
 // names and the submission query.
 #include "game/records/ranking_rules.h"
+#include "support/ranking_test_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,16 +13,7 @@
 
 namespace {
 
-RankingSettings testSettings() {
-  RankingSettings s;
-  s.host = "localhost:8080";
-  s.p = 7919;
-  s.q = 104729;
-  s.r = 31;
-  s.s = 1000003;
-  s.t = 4099;
-  return s;
-}
+RankingSettings testSettings() { return rankingTestSettings("localhost:8080"); }
 
 std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -13,19 +13,11 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "support/ranking_test_settings.h"
 
 namespace {
 
-RankingSettings rankingSettings() {
-  RankingSettings s;
-  s.host = "localhost";
-  s.p = 7919;
-  s.q = 104729;
-  s.r = 31;
-  s.s = 1000003;
-  s.t = 4099;
-  return s;
-}
+RankingSettings rankingSettings() { return rankingTestSettings(); }
 
 class ServiceTest : public ::testing::Test {
  protected:

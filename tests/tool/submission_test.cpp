@@ -5,21 +5,13 @@
 #include "platform/ini_file.h"
 #include "tool/name_registration.h"
 #include "tool_test_support.h"
+#include "support/ranking_test_settings.h"
 
 using namespace tooltest;
 
 namespace {
 
-RankingSettings testSettings() {
-  RankingSettings s;
-  s.host = "localhost:8080";
-  s.p = 7919;
-  s.q = 104729;
-  s.r = 31;
-  s.s = 1000003;
-  s.t = 4099;
-  return s;
-}
+RankingSettings testSettings() { return rankingTestSettings("localhost:8080"); }
 
 struct Entry {
   uint32_t scoreLow, scoreHigh;

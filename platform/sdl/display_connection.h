@@ -1,0 +1,23 @@
+// What the game does when its display server goes away under it: each
+// platform watches its own connection once video has started.
+#pragma once
+
+namespace platform {
+
+// From now on, a lost connection to the display ends the game at once (see
+// endForLostDisplay). Where the platform's display library itself reports
+// the loss (Xlib's fatal I/O error), that report ends the game.
+void watchDisplayConnection();
+
+// True when the display connection has failed; asked when a quit arrives,
+// which is how a loss that is not reported otherwise shows (Wayland).
+bool displayConnectionLost();
+
+// Ends the game with a message and exit code 1, without the exit-time
+// teardown: that would talk to the display again, and the music and sound
+// would go in whatever order static objects happen to be destroyed while the
+// audio thread still plays them. Nothing is lost by leaving so: files are
+// only ever replaced whole, and no write is under way during a display call.
+[[noreturn]] void endForLostDisplay();
+
+}  // namespace platform
