@@ -95,9 +95,29 @@ template <BlendMode M>
 __attribute__((target("sse2"))) void constantSse2(uint32_t* d, int n, uint32_t s) {
   const __m128i s4 = _mm_set1_epi32(int(s));
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128i* p = reinterpret_cast<__m128i*>(d + i);
-    _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+  if constexpr (M == BlendMode::Alpha) {
+    // The source's share, s * a + 128 for the rounding, is the same for
+    // every pixel: each channel is then (that + d * (255 - a)) * 257 >> 16.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(s4, zero);
+    const __m128i a = _mm_set1_epi16(short(s >> 24));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i share = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_set1_epi16(128));
+    const __m128i m257 = _mm_set1_epi16(257), opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + i);
+      const __m128i v = _mm_loadu_si128(p);
+      const __m128i lo = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), ia), share), m257);
+      const __m128i hi = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), ia), share), m257);
+      _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+  } else {
+    for (; i + 4 <= n; i += 4) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + i);
+      _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+    }
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
 }
@@ -202,9 +222,28 @@ template <BlendMode M>
 __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s) {
   const __m256i s8 = _mm256_set1_epi32(int(s));
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i* p = reinterpret_cast<__m256i*>(d + i);
-    _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+  if constexpr (M == BlendMode::Alpha) {
+    // As in the SSE2 kernel: the source's share computed once.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(s8, zero);
+    const __m256i a = _mm256_set1_epi16(short(s >> 24));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i share = _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_set1_epi16(128));
+    const __m256i m257 = _mm256_set1_epi16(257), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    for (; i + 8 <= n; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(d + i);
+      const __m256i v = _mm256_loadu_si256(p);
+      const __m256i lo = _mm256_mulhi_epu16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), ia), share), m257);
+      const __m256i hi = _mm256_mulhi_epu16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), ia), share), m257);
+      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+  } else {
+    for (; i + 8 <= n; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(d + i);
+      _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+    }
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
 }

@@ -143,7 +143,8 @@ TEST(SpanKernels, RectanglesBlendEachRowFromItsOwnTexelRow) {
       }
 }
 
-// Every channel value against every alpha, once through each kernel.
+// Every channel value against every alpha, once through each kernel, for
+// texels and for constant colours.
 TEST(SpanKernels, AllChannelAndAlphaPairsBlendAlike) {
   const platform::SpanKernels& ref = platform::scalarSpans();
   for (const platform::SpanKernels* k : simdKernels()) {
@@ -159,6 +160,14 @@ TEST(SpanKernels, AllChannelAndAlphaPairsBlendAlike) {
       k->texturedAlpha(b.data(), 256, row.data(), cols.data(), true, 0xFFC08040u);
       ref.texturedAlpha(a.data(), 256, row.data(), cols.data(), true, 0xFFC08040u);
       ASSERT_EQ(a, b) << "alpha " << alpha;
+      // A constant colour of this alpha over every destination value, its
+      // own channels at both ends of their range and between.
+      for (const uint32_t rgb : {0x000000u, 0xFFFFFFu, 0xFF0080u, 0x3C7FC3u}) {
+        const uint32_t s = alpha << 24 | rgb;
+        k->constantAlpha(b.data(), 256, s);
+        ref.constantAlpha(a.data(), 256, s);
+        ASSERT_EQ(a, b) << "constant " << std::hex << s;
+      }
     }
   }
 }
