@@ -35,7 +35,18 @@ bool usable(const ScreenVertex& v) {
          usableTexcoord(v.v);
 }
 
-int64_t toFixed(float v) { return std::llround(double(v) * double(ONE)); }
+// Nearest integer, halves away from zero: std::llround's value without the
+// library call. Truncation is exact for the magnitudes that get here (under
+// 2^53), and so is the remainder it leaves.
+int64_t roundHalfAway(double v) {
+  int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  if (rest >= 0.5) ++whole;
+  else if (rest <= -0.5) --whole;
+  return whole;
+}
+
+int64_t toFixed(float v) { return roundHalfAway(double(v) * double(ONE)); }
 // The first pixel whose centre is at or after the fixed-point position.
 int64_t firstPixelAtOrAfter(int64_t fixed) { return (fixed + ONE - 1) >> SUBPIXEL_BITS; }
 // The last pixel whose centre is at or before it.
@@ -48,6 +59,34 @@ int texelIndex(double t, int size) {
   int64_t whole = int64_t(t);
   if (double(whole) > t) --whole;
   return int(whole & (size - 1));
+}
+
+// The texel index of each pixel p0, p0 + 1, ... of a row or column:
+// texelIndex(t0 + (p + SAMPLE_NUDGE - s0) * step). When t0 and s0 are whole
+// numbers and the step is 1 / 2^k, every operation of that sum is exact and
+// its floor is t0 + ((p - s0) >> k): (p - s0 + 1/256) / 2^k never reaches
+// the next whole number above (p - s0) / 2^k. Those indices are counted out
+// directly; any other step takes the sum for each pixel.
+// True when the indices run straight on by one, as an unscaled image's do.
+bool texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step, int size) {
+  const double wholeLimit = double(int64_t(1) << 30);
+  if (std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit && double(int64_t(t0)) == t0 &&
+      double(int64_t(s0)) == s0) {
+    for (int k = 0; k <= 8; ++k) {
+      if (step != 1.0 / double(1 << k)) continue;
+      // Both fit 32 bits (|t0| < 2^30, |p0 - s0| < 2^25), so the sum and its
+      // wrap are those of the 64-bit formula.
+      const int base = int(t0), from = int(p0 - int64_t(s0)), mask = size - 1;
+      for (int i = 0; i < n; ++i) out[i] = (base + ((from + i) >> k)) & mask;
+      return n <= 1 || (k == 0 && out[0] + n - 1 <= mask);
+    }
+  }
+  bool straight = true;
+  for (int i = 0; i < n; ++i) {
+    out[i] = texelIndex(t0 + (double(p0 + i) + SAMPLE_NUDGE - s0) * step, size);
+    straight = straight && (i == 0 || out[i] == out[i - 1] + 1);
+  }
+  return straight;
 }
 
 template <BlendMode M>
@@ -75,13 +114,12 @@ void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, 
 }
 
 template <BlendMode M>
+// contiguous: cols[i] == cols[0] + i, so unscaled images read each row's
+// texels straight through.
 void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                  const int* rows, const DeviceTexture& tex, uint32_t colour, int src,
-                  int dst) {
+                  bool contiguous, const int* rows, const DeviceTexture& tex, uint32_t colour,
+                  int src, int dst) {
   const int n = px1 - px0;
-  // Unscaled images read each row's texels straight through.
-  bool contiguous = true;
-  for (int i = 1; contiguous && i < n; ++i) contiguous = cols[i] == cols[i - 1] + 1;
   const SpanKernels& k = bestSpans();
   if constexpr (M == BlendMode::Add) {
     // An image stretched downwards reads each texel row for several screen
@@ -110,35 +148,38 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
           preparedRow = rows[y - py0];
           const uint32_t* texelRow = tex.texels() + size_t(preparedRow) * tex.width();
           if (spread) {
-            std::fill(texelsOnce.begin(), texelsOnce.begin() + span, 0xFF000000u);
-            k.texturedAdd(texelsOnce.data(), span, texelRow + first, straight.data(), true, colour);
-            if (doubled) {
-              int i = 0, j = phase;
-              if (phase) prepared[i++] = texelsOnce[0];
-              for (; i + 1 < n; i += 2, ++j) prepared[i] = prepared[i + 1] = texelsOnce[j];
-              if (i < n) prepared[i] = texelsOnce[j];
-            } else {
+            // Adding reads only the colour channels of these.
+            k.modulated(texelsOnce.data(), span, texelRow + first, colour);
+            if (!doubled)
               for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
-            }
           } else {
             std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
             k.texturedAdd(prepared.data(), n, texelRow, cols, contiguous, colour);
           }
         }
-        k.texturedAdd(bb + y * SCREEN_WIDTH + px0, n, prepared.data(), straight.data(), true,
-                      0xFFFFFFFFu);
+        uint32_t* d = bb + y * SCREEN_WIDTH + px0;
+        if (doubled) {
+          // Pixel i takes texel (i + phase) / 2 of the row.
+          if (phase) d[0] = pixel::blendAdd(d[0], texelsOnce[0]);
+          k.doubledAdd(d + phase, n - phase, texelsOnce.data() + phase);
+        } else {
+          k.texturedAdd(d, n, prepared.data(), straight.data(), true, 0xFFFFFFFFu);
+        }
       }
       return;
     }
   }
-  for (int y = py0; y < py1; ++y) {
-    const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
-    uint32_t* d = bb + y * SCREEN_WIDTH + px0;
-    if constexpr (M == BlendMode::Alpha) {
-      k.texturedAlpha(d, n, t, cols, contiguous, colour);
-    } else if constexpr (M == BlendMode::Add) {
-      k.texturedAdd(d, n, t, cols, contiguous, colour);
-    } else {
+  uint32_t* const d0 = bb + py0 * SCREEN_WIDTH + px0;
+  if constexpr (M == BlendMode::Alpha) {
+    k.texturedAlphaRect(d0, SCREEN_WIDTH, n, py1 - py0, tex.texels(), tex.width(), rows, cols,
+                        contiguous, colour);
+  } else if constexpr (M == BlendMode::Add) {
+    k.texturedAddRect(d0, SCREEN_WIDTH, n, py1 - py0, tex.texels(), tex.width(), rows, cols,
+                      contiguous, colour);
+  } else {
+    for (int y = py0; y < py1; ++y) {
+      const uint32_t* t = tex.texels() + size_t(rows[y - py0]) * tex.width();
+      uint32_t* d = bb + y * SCREEN_WIDTH + px0;
       for (int i = 0; i < n; ++i)
         d[i] = pixel::blend<M>(d[i], pixel::modulate(t[cols[i]], colour), src, dst);
     }
@@ -148,7 +189,7 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
 // The rectangle of pixels [px0, px1) x [py0, py1), each sampling the texel
 // cols[x - px0], rows[y - py0] (or the plain colour without a texture).
 template <BlendMode M>
-void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
+void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols, bool contiguous,
               const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
   if (!tex) return fillConstant<M>(bb, px0, px1, py0, py1, colour, src, dst);
   bool oneTexel = true;
@@ -158,22 +199,22 @@ void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
     uint32_t s = pixel::modulate(tex->texel(cols[0], rows[0]), colour);
     return fillConstant<M>(bb, px0, px1, py0, py1, s, src, dst);
   }
-  fillTextured<M>(bb, px0, px1, py0, py1, cols, rows, *tex, colour, src, dst);
+  fillTextured<M>(bb, px0, px1, py0, py1, cols, contiguous, rows, *tex, colour, src, dst);
 }
 
 void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                      const int* rows, const DeviceTexture* tex, uint32_t colour, int src,
-                      int dst) {
+                      bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour,
+                      int src, int dst) {
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
-                                        dst);
+      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex, colour,
+                                        src, dst);
     case BlendMode::Add:
-      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
-                                      dst);
+      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex, colour,
+                                      src, dst);
     case BlendMode::Other:
-      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, rows, tex, colour, src,
-                                        dst);
+      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
+                                        colour, src, dst);
   }
 }
 
@@ -212,19 +253,18 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
   // Only the first px1 - px0 and py1 - py0 entries are filled and read.
   std::array<int, SCREEN_WIDTH> cols;
   std::array<int, SCREEN_HEIGHT> rows;
+  bool contiguous = false;
   if (texture) {
     const double W = texture->width(), H = texture->height();
     const double sx0 = double(x0) / ONE, sx1 = double(x1) / ONE;
     const double sy0 = double(y0) / ONE, sy1 = double(y1) / ONE;
     const double u0 = v[0].u * W, u1 = v[1].u * W, t0 = v[0].v * H, t1 = v[3].v * H;
     const double du = (u1 - u0) / (sx1 - sx0), dv = (t1 - t0) / (sy1 - sy0);
-    for (int64_t x = px0; x < px1; ++x)
-      cols[x - px0] = texelIndex(u0 + (double(x) + SAMPLE_NUDGE - sx0) * du, texture->width());
-    for (int64_t y = py0; y < py1; ++y)
-      rows[y - py0] = texelIndex(t0 + (double(y) + SAMPLE_NUDGE - sy0) * dv, texture->height());
+    contiguous = texelIndices(cols.data(), px0, int(px1 - px0), u0, sx0, du, texture->width());
+    texelIndices(rows.data(), py0, int(py1 - py0), t0, sy0, dv, texture->height());
   }
   fillRectAnyBlend(backBuffer_.data(), int(px0), int(px1), int(py0), int(py1), cols.data(),
-                   rows.data(), texture, v[0].colour, src, dst);
+                   contiguous, rows.data(), texture, v[0].colour, src, dst);
   return true;
 }
 
@@ -360,8 +400,8 @@ void RenderDevice::drawLineList(const ScreenVertex* v, int count) {
 // including the last; the other coordinate is rounded to nearest, halves
 // towards positive. Only the steps that fall on the screen are visited.
 void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
-  const int64_t x1 = std::llround(a.x), y1 = std::llround(a.y);
-  const int64_t x2 = std::llround(b.x), y2 = std::llround(b.y);
+  const int64_t x1 = roundHalfAway(a.x), y1 = roundHalfAway(a.y);
+  const int64_t x2 = roundHalfAway(b.x), y2 = roundHalfAway(b.y);
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (adx == 0 && ady == 0) return;
@@ -419,18 +459,74 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
       for (int64_t i = first; i <= last; ++i, at += step) bb[at] = put(bb[at]);
       return;
     }
+    // The minor coordinate moves one way only, so the steps that land on
+    // the screen are one stretch [lo, hi], found by halving.
+    auto minorAt = [&](int64_t i) { return minorStart + floorDiv(i * inc + steps, den); };
+    auto onScreen = [&](int64_t i) {
+      const int64_t m = minorAt(i);
+      return m >= 0 && m < minorLimit;
+    };
     const bool rising = inc > 0;
-    for (int64_t i = first; i <= last; ++i) {
-      const int64_t minor = minorStart + q;
-      if (minor >= 0 && minor < minorLimit) {
-        uint32_t& d = bb[(start + dir * i) * majorStride + minor * minorStride];
-        d = put(d);
-      } else if (rising ? minor >= minorLimit : minor < 0) {
-        break;  // left the screen for good
+    // Before the stretch a rising line is above the screen's minor range
+    // (below zero), a falling one beyond it; after the stretch the reverse.
+    auto before = [&](int64_t i) {
+      const int64_t m = minorAt(i);
+      return rising ? m < 0 : m >= minorLimit;
+    };
+    int64_t lo = first, hi = last;
+    if (before(lo)) {
+      int64_t a = lo, b = hi;  // before(a), and b past it or not on the screen
+      if (before(b)) return;
+      while (b - a > 1) {
+        const int64_t mid = a + (b - a) / 2;
+        (before(mid) ? a : b) = mid;
       }
-      r += inc;
-      if (r >= den) r -= den, ++q;
-      else if (r < 0) r += den, --q;
+      lo = b;
+    }
+    if (!onScreen(lo)) return;
+    if (!onScreen(hi)) {
+      int64_t a = lo, b = hi;  // on the screen at a, off it at b
+      while (b - a > 1) {
+        const int64_t mid = a + (b - a) / 2;
+        (onScreen(mid) ? a : b) = mid;
+      }
+      hi = a;
+    }
+    const int64_t num0 = lo * inc + steps;
+    q = floorDiv(num0, den);
+    r = num0 - q * den;
+    int64_t minor = minorStart + q;
+    const int64_t absInc = rising ? inc : -inc;
+    if (xMajor && 2 * absInc <= den) {
+      // Shallow: runs of at least two pixels along a row, each blended at once.
+      for (int64_t i = lo; i <= hi;) {
+        // Steps of this run: until r leaves [0, den).
+        const int64_t left = rising ? (den - r + inc - 1) / inc : r / absInc + 1;
+        const int64_t n = std::min(left, hi - i + 1);
+        const int64_t a = start + dir * i, b = start + dir * (i + n - 1);
+        row(bb + minor * SCREEN_WIDTH + std::min(a, b), int(n));
+        i += n;
+        r += n * inc;
+        if (rising) r -= den, ++minor;
+        else r += den, --minor;
+      }
+      return;
+    }
+    const int64_t majorStep = dir * majorStride;
+    const int64_t minorStep = rising ? minorStride : -minorStride;
+    int64_t at = (start + dir * lo) * majorStride + minor * minorStride;
+    if (rising) {
+      for (int64_t i = lo; i <= hi; ++i, at += majorStep) {
+        bb[at] = put(bb[at]);
+        r += inc;
+        if (r >= den) r -= den, at += minorStep;
+      }
+    } else {
+      for (int64_t i = lo; i <= hi; ++i, at += majorStep) {
+        bb[at] = put(bb[at]);
+        r += inc;
+        if (r < 0) r += den, at += minorStep;
+      }
     }
   };
   const int src = srcBlend_, dst = dstBlend_;

@@ -1,6 +1,10 @@
 // Row kernels of the rectangle fills: the reference in plain C++, and SSE2
-// and AVX2 versions computing the same rounding (round(a * b / 255) as
-// (x + 128 + ((x + 128) >> 8)) >> 8) in 16-bit lanes.
+// and AVX2 versions computing the same rounding in 16-bit lanes. The
+// reference's round(x / 255) for x <= 65025 is (v + (v >> 8)) >> 8 with
+// v = x + 128; writing v = 256 a + b, that is floor((257 a + b) / 256), and
+// (v * 257) >> 16 = floor((257 a + b + b / 256) / 256) is the same number,
+// as b / 256 < 1 cannot carry the integer 257 a + b past a multiple of 256.
+// So the SIMD kernels take the high half of v * 257 in one multiply.
 #include "platform/common/span_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,12 +35,34 @@ void texturedScalar(uint32_t* d, int n, const uint32_t* row, const int* cols, bo
   for (int i = 0; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
 }
 
+// A rectangle of h rows, d's rows stride pixels apart, row y reading the
+// texel row rows[y] of texels (texWidth texels apart): the row kernel of
+// each row, called from one place so its set-up is done once.
+#define VX_RECT_OF(ROW, ATTRIBUTES)                                                            \
+  template <BlendMode M>                                                                      \
+  ATTRIBUTES void ROW##Rect(uint32_t* d, int stride, int n, int h, const uint32_t* texels,     \
+                            int texWidth, const int* rows, const int* cols, bool contiguous,   \
+                            uint32_t colour) {                                                \
+    for (int y = 0; y < h; ++y)                                                               \
+      ROW<M>(d + size_t(y) * stride, n, texels + size_t(rows[y]) * texWidth, cols, contiguous, \
+             colour);                                                                         \
+  }
+
+VX_RECT_OF(texturedScalar, )
+
+void doubledAddScalar(uint32_t* d, int n, const uint32_t* texels) {
+  for (int i = 0; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+}
+
+void modulatedScalar(uint32_t* d, int n, const uint32_t* texels, uint32_t colour) {
+  for (int i = 0; i < n; ++i) d[i] = pixel::modulate(texels[i], colour);
+}
+
 #ifdef VX_X86_SPANS
 // ---- SSE2: four pixels at a time -------------------------------------------
 
 __attribute__((target("sse2"))) inline __m128i div255x4(__m128i v) {
-  v = _mm_add_epi16(v, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 __attribute__((target("sse2"))) inline __m128i modulate4(__m128i t, __m128i c16) {
@@ -69,17 +95,36 @@ template <BlendMode M>
 __attribute__((target("sse2"))) void constantSse2(uint32_t* d, int n, uint32_t s) {
   const __m128i s4 = _mm_set1_epi32(int(s));
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128i* p = reinterpret_cast<__m128i*>(d + i);
-    _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+  if constexpr (M == BlendMode::Alpha) {
+    // The source's share, s * a + 128 for the rounding, is the same for
+    // every pixel: each channel is then (that + d * (255 - a)) * 257 >> 16.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(s4, zero);
+    const __m128i a = _mm_set1_epi16(short(s >> 24));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i share = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_set1_epi16(128));
+    const __m128i m257 = _mm_set1_epi16(257), opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + i);
+      const __m128i v = _mm_loadu_si128(p);
+      const __m128i lo = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), ia), share), m257);
+      const __m128i hi = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), ia), share), m257);
+      _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+  } else {
+    for (; i + 4 <= n; i += 4) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + i);
+      _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
+    }
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
 }
 
 template <BlendMode M>
-__attribute__((target("sse2"))) void texturedSse2(uint32_t* d, int n, const uint32_t* row,
-                                                  const int* cols, bool contiguous,
-                                                  uint32_t colour) {
+__attribute__((target("sse2"), always_inline)) inline void texturedSse2(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
   const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
   int i = 0;
@@ -90,21 +135,61 @@ __attribute__((target("sse2"))) void texturedSse2(uint32_t* d, int n, const uint
     if (!white) s4 = modulate4(s4, c16);
     // Four texels that change nothing (no alpha; no colour to add) are passed over.
     const __m128i nothing = _mm_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, nothing), _mm_setzero_si128())) ==
-        0xFFFF)
-      continue;
+    const __m128i none = _mm_cmpeq_epi32(_mm_and_si128(s4, nothing), _mm_setzero_si128());
+    if (_mm_movemask_epi8(none) == 0xFFFF) continue;
     __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    if constexpr (M == BlendMode::Alpha) {
+      // Cut-out texels, each wholly opaque or wholly transparent, replace
+      // the pixel or leave it: a select in place of the blend.
+      const __m128i full = _mm_cmpeq_epi32(_mm_and_si128(s4, nothing), nothing);
+      if (_mm_movemask_epi8(_mm_or_si128(full, none)) == 0xFFFF) {
+        const __m128i old = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(full, s4), _mm_andnot_si128(full, old)));
+        continue;
+      }
+    }
     _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+}
+
+VX_RECT_OF(texturedSse2, __attribute__((target("sse2"))))
+
+__attribute__((target("sse2"))) void doubledAddSse2(uint32_t* d, int n, const uint32_t* texels) {
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, colourBits), _mm_setzero_si128())) ==
+        0xFFFF)
+      continue;
+    __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), _mm_unpacklo_epi32(t, t)),
+                                     opaque));
+    _mm_storeu_si128(p + 1, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p + 1),
+                                                       _mm_unpackhi_epi32(t, t)),
+                                         opaque));
+  }
+  for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+}
+
+__attribute__((target("sse2"))) void modulatedSse2(uint32_t* d, int n, const uint32_t* texels,
+                                                   uint32_t colour) {
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+  int i = 0;
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     modulate4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), c16));
+  for (; i < n; ++i) d[i] = pixel::modulate(texels[i], colour);
 }
 
 // ---- AVX2: eight pixels at a time (unpacking and packing stay within each
 // 128-bit half, so pixel order is kept) --------------------------------------
 
 __attribute__((target("avx2"))) inline __m256i div255x8(__m256i v) {
-  v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)),
+                            _mm256_set1_epi16(257));
 }
 
 __attribute__((target("avx2"))) inline __m256i modulate8(__m256i t, __m256i c16) {
@@ -137,20 +222,37 @@ template <BlendMode M>
 __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s) {
   const __m256i s8 = _mm256_set1_epi32(int(s));
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i* p = reinterpret_cast<__m256i*>(d + i);
-    _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+  if constexpr (M == BlendMode::Alpha) {
+    // As in the SSE2 kernel: the source's share computed once.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(s8, zero);
+    const __m256i a = _mm256_set1_epi16(short(s >> 24));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i share = _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_set1_epi16(128));
+    const __m256i m257 = _mm256_set1_epi16(257), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    for (; i + 8 <= n; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(d + i);
+      const __m256i v = _mm256_loadu_si256(p);
+      const __m256i lo = _mm256_mulhi_epu16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), ia), share), m257);
+      const __m256i hi = _mm256_mulhi_epu16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), ia), share), m257);
+      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+  } else {
+    for (; i + 8 <= n; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(d + i);
+      _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+    }
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
 }
 
 template <BlendMode M>
-__attribute__((target("avx2"))) void texturedAvx2(uint32_t* d, int n, const uint32_t* row,
-                                                  const int* cols, bool contiguous,
-                                                  uint32_t colour) {
+__attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
-  const __m256i c16 =
-      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i s8 =
@@ -165,20 +267,65 @@ __attribute__((target("avx2"))) void texturedAvx2(uint32_t* d, int n, const uint
         _mm256_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
     if (_mm256_testz_si256(s8, nothing)) continue;
     __m256i* p = reinterpret_cast<__m256i*>(d + i);
+    if constexpr (M == BlendMode::Alpha) {
+      // Cut-out texels, each wholly opaque or wholly transparent, replace
+      // the pixel or leave it: a select in place of the blend.
+      const __m256i a = _mm256_and_si256(s8, nothing);
+      const __m256i full = _mm256_cmpeq_epi32(a, nothing);
+      const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+      if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
+        _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s8, full));
+        continue;
+      }
+    }
     _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
   }
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
 }
+VX_RECT_OF(texturedAvx2, __attribute__((target("avx2"))))
+
+__attribute__((target("avx2"))) void doubledAddAvx2(uint32_t* d, int n, const uint32_t* texels) {
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
+    if (_mm_testz_si128(t, _mm_set1_epi32(0x00FFFFFF))) continue;
+    const __m256i s8 = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(t), pairs);
+    __m256i* p = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), s8), opaque));
+  }
+  for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+}
+
+__attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uint32_t* texels,
+                                                   uint32_t colour) {
+  const __m256i c16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(d + i),
+        modulate8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), c16));
+  for (; i < n; ++i) d[i] = pixel::modulate(texels[i], colour);
+}
 #endif
+#undef VX_RECT_OF
 
 constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
                               constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
-                              texturedScalar<BlendMode::Add>};
+                              texturedScalar<BlendMode::Add>, doubledAddScalar,
+                              modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
+                              texturedScalarRect<BlendMode::Add>};
 #ifdef VX_X86_SPANS
 constexpr SpanKernels kSse2{"SSE2", constantSse2<BlendMode::Alpha>, constantSse2<BlendMode::Add>,
-                            texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>};
+                            texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>,
+                            doubledAddSse2, modulatedSse2, texturedSse2Rect<BlendMode::Alpha>,
+                            texturedSse2Rect<BlendMode::Add>};
 constexpr SpanKernels kAvx2{"AVX2", constantAvx2<BlendMode::Alpha>, constantAvx2<BlendMode::Add>,
-                            texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>};
+                            texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>,
+                            doubledAddAvx2, modulatedAvx2, texturedAvx2Rect<BlendMode::Alpha>,
+                            texturedAvx2Rect<BlendMode::Add>};
 #endif
 
 }  // namespace

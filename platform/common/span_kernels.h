@@ -21,6 +21,20 @@ struct SpanKernels {
                         uint32_t colour);
   void (*texturedAdd)(uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous,
                       uint32_t colour);
+  // d[i] = blend(d[i], texels[i / 2]) by one / one: a row of texels already
+  // modulated, magnified twice sideways.
+  void (*doubledAdd)(uint32_t* d, int n, const uint32_t* texels);
+  // d[i] = modulate(texels[i], colour): a row of texels tinted once, to be
+  // added from many times.
+  void (*modulated)(uint32_t* d, int n, const uint32_t* texels, uint32_t colour);
+  // texturedAlpha and texturedAdd over h rows at once: row y of d, stride
+  // pixels after the one before, reads texel row texels + rows[y] * texWidth.
+  void (*texturedAlphaRect)(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                            int texWidth, const int* rows, const int* cols, bool contiguous,
+                            uint32_t colour);
+  void (*texturedAddRect)(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                          int texWidth, const int* rows, const int* cols, bool contiguous,
+                          uint32_t colour);
 };
 
 const SpanKernels& scalarSpans();

@@ -138,6 +138,10 @@ TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
       {0, 440, 640, 504},    {0, 500, 640, 564},   {0, 30, 640, -34},   {-100, 20, 900, 300},
       {300, -200, 310, 900}, {620, 470, 660, 490}, {3.5f, 2.5f, 9.5f, 7.5f},
       {50, 50, 50, 50},      {-20, 200, 20, 190},  {100, 479.6f, 300, 479.4f},
+      // Shallow lines walked in runs along a row, both ways, from slope one
+      // half (the steepest so walked) down, and just steeper than that.
+      {639, 0, -1, 47},      {10, 300, 630, 250},  {-200, 470, 900, 500}, {700, 10, -60, 30},
+      {0, 100, 640, 420},    {0, 100, 640, 421},   {640, 420, 0, 100},    {-30, -5, 600, 12},
   };
   struct Mode {
     const char* name;
@@ -200,6 +204,11 @@ TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
       {-20, -30, 700, 510, 0, 0, 1, 1, 0xFF202020},      {-6, 100, 26, 132, 0, 0, 1, 1, 0xFF808080},
       {300, 300, 332, 332, 1, 1, 0, 0, 0xFF808080},      {-7, 400, 25, 401, 0, 0, 1, 1, 0xFFFFFFFF},
       {600, 20, 633, 52, 0, 0, 1, 1, 0xFF808080},
+      // Magnified four and sixteen times from whole texels, before the
+      // texture's start too, and 640 times, from the middle of a texel.
+      {50, 200, 114, 264, -0.0625f, -0.125f, 0.9375f, 0.875f, 0xFF808080},
+      {150, 200, 406, 456, 0, 0, 1, 1, 0xFFFFFFFF},
+      {0, 0, 640, 480, 0.53125f, 0.53125f, 0.59375f, 0.59375f, 0xFF808080},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u "

@@ -1,7 +1,9 @@
 // Every SIMD kernel of the rectangle fills against the plain C++ reference,
 // pixel for pixel: both blend modes, white and tinted colours, texel alphas
-// of 0, 255 and between, straight and scattered texel reads, and lengths
-// that leave every possible tail after the 4- and 8-pixel blocks.
+// of 0, 255 and between (blocks of cut-out texels only, and blocks where one
+// texel in between spoils the cut-out), straight and scattered texel reads,
+// texel rows magnified twice, and lengths that leave every possible tail
+// after the 4- and 8-pixel blocks.
 #include "platform/common/span_kernels.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@ std::vector<const platform::SpanKernels*> simdKernels() {
 struct Case {
   const char* name;
   uint32_t colour;
-  int alphaKind;  // 0: texel alphas 0 or 255 only; 1: any; 2: all zero
+  // 0: texel alphas 0 or 255 only; 1: any; 2: all zero; 3: 0 or 255 but
+  // for one texel in twelve, of an alpha between
+  int alphaKind;
   bool scattered;
 };
 
@@ -34,11 +38,15 @@ const Case kCases[] = {
     {"half-transparent colour, scattered", 0x80FF7F00, 0, true},
     {"transparent texels", 0xFFFFFFFF, 2, false},
     {"colour of no alpha", 0x00FFFFFF, 1, true},
+    {"cut-out spoilt now and then", 0xFFFFFFFF, 3, false},
+    {"tinted cut-out spoilt now and then, scattered", 0xFFC08040, 3, true},
+    {"half-transparent colour over a cut-out", 0x80FFFFFF, 0, false},
 };
 
 uint32_t texel(std::mt19937& rng, int alphaKind) {
   uint32_t v = rng();
-  const uint32_t a = alphaKind == 2 ? 0 : alphaKind == 0 ? (v & 1 ? 0xFF : 0) : v >> 24;
+  uint32_t a = alphaKind == 2 ? 0 : alphaKind == 1 ? v >> 24 : (v & 1 ? 0xFF : 0);
+  if (alphaKind == 3 && (v >> 24) % 12 == 0) a = 1 + (v >> 8) % 254;
   // Black texels too: an added black changes nothing.
   if ((v & 6) == 0) v &= 0xFF000000u;
   return a << 24 | (v & 0xFFFFFF);
@@ -79,12 +87,64 @@ TEST(SpanKernels, EverySimdKernelGivesTheReferencePixels) {
           got(b.data(), n, row.data(), cols.data(), !c.scattered, c.colour);
           ASSERT_EQ(a, b) << "textured";
         }
+        {
+          std::vector<uint32_t> a = dest, b = dest;
+          ref.doubledAdd(a.data(), n, row.data() + first);
+          k->doubledAdd(b.data(), n, row.data() + first);
+          ASSERT_EQ(a, b) << "doubled";
+        }
+        {
+          std::vector<uint32_t> a(n, 0xDEADBEEFu), b = a;
+          ref.modulated(a.data(), n, row.data() + first, c.colour);
+          k->modulated(b.data(), n, row.data() + first, c.colour);
+          ASSERT_EQ(a, b) << "modulated";
+        }
       }
     }
   }
 }
 
-// Every channel value against every alpha, once through each kernel.
+// The rectangle kernels: rows of the destination a stride apart, each row
+// reading its own texel row (repeated, skipped, out of order), against the
+// reference row kernel called row by row.
+TEST(SpanKernels, RectanglesBlendEachRowFromItsOwnTexelRow) {
+  const platform::SpanKernels& ref = platform::scalarSpans();
+  std::vector<const platform::SpanKernels*> kernels = simdKernels();
+  kernels.push_back(&ref);
+  std::mt19937 rng(77);
+  constexpr int texWidth = 64, texRows = 8, stride = 70;
+  const int rows[] = {0, 0, 3, 1, 7, 7, 7, 2, 5};
+  for (const platform::SpanKernels* k : kernels)
+    for (const Case& c : kCases)
+      for (int n : {1, 7, 8, 13, 33}) {
+        for (int h : {1, 2, 9}) {
+          SCOPED_TRACE(testing::Message() << k->name << ", " << c.name << ", " << n << " x " << h);
+          std::vector<uint32_t> texels(texWidth * texRows);
+          for (uint32_t& t : texels) t = texel(rng, c.alphaKind);
+          std::vector<int> cols(n);
+          for (int i = 0; i < n; ++i) cols[i] = c.scattered ? i / 2 + int(rng() % 3) : 3 + i;
+          std::vector<uint32_t> dest(stride * h);
+          for (uint32_t& d : dest) d = 0xFF000000u | (rng() & 0xFFFFFF);
+          using Row = void (*)(uint32_t*, int, const uint32_t*, const int*, bool, uint32_t);
+          using Rect = void (*)(uint32_t*, int, int, int, const uint32_t*, int, const int*,
+                                const int*, bool, uint32_t);
+          const std::pair<Row, Rect> pairs[] = {{ref.texturedAlpha, k->texturedAlphaRect},
+                                                {ref.texturedAdd, k->texturedAddRect}};
+          for (const auto& [row, rect] : pairs) {
+            std::vector<uint32_t> a = dest, b = dest;
+            for (int y = 0; y < h; ++y)
+              row(a.data() + y * stride, n, texels.data() + rows[y] * texWidth, cols.data(),
+                  !c.scattered, c.colour);
+            rect(b.data(), stride, n, h, texels.data(), texWidth, rows, cols.data(), !c.scattered,
+                 c.colour);
+            ASSERT_EQ(a, b);
+          }
+        }
+      }
+}
+
+// Every channel value against every alpha, once through each kernel, for
+// texels and for constant colours.
 TEST(SpanKernels, AllChannelAndAlphaPairsBlendAlike) {
   const platform::SpanKernels& ref = platform::scalarSpans();
   for (const platform::SpanKernels* k : simdKernels()) {
@@ -100,6 +160,14 @@ TEST(SpanKernels, AllChannelAndAlphaPairsBlendAlike) {
       k->texturedAlpha(b.data(), 256, row.data(), cols.data(), true, 0xFFC08040u);
       ref.texturedAlpha(a.data(), 256, row.data(), cols.data(), true, 0xFFC08040u);
       ASSERT_EQ(a, b) << "alpha " << alpha;
+      // A constant colour of this alpha over every destination value, its
+      // own channels at both ends of their range and between.
+      for (const uint32_t rgb : {0x000000u, 0xFFFFFFu, 0xFF0080u, 0x3C7FC3u}) {
+        const uint32_t s = alpha << 24 | rgb;
+        k->constantAlpha(b.data(), 256, s);
+        ref.constantAlpha(a.data(), 256, s);
+        ASSERT_EQ(a, b) << "constant " << std::hex << s;
+      }
     }
   }
 }
