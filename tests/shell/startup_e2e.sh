@@ -17,8 +17,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+# Within 30 s: on a machine whose disk is busy flushing, the second copy's box
+# was seen to take over 10 s.
 wait_window() {  # name, ids to ignore, size to ignore
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     for id in $(windows "$1"); do
       case " $2 " in *" $id "*) continue ;; esac
       [ -n "${3:-}" ] && [ "$(size "$id")" = "$3" ] && continue
@@ -41,7 +43,8 @@ geometry=$(size "$id")
 second=$!
 # The second copy opens its window before it finds the first; its box is
 # the other new window of that title.
-box=$(wait_window '^Tomvela$' "$id" 800x600) || fail "no box from the second copy"
+box=$(wait_window '^Tomvela$' "$id" 800x600) ||
+  fail "no box from the second copy: $(cat "$work/second.out"; xwininfo -root -tree | grep -i tomvela)"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 set +e
