@@ -1,6 +1,6 @@
 // On X11, Xlib reports a broken connection to its fatal I/O error handler,
 // whose default prints a line and calls exit(); the game's own handler ends
-// the game instead. On Wayland, SDL turns a failed read of the connection
+// the game instead, and a refused request no longer ends it at all. On Wayland, SDL turns a failed read of the connection
 // into a quit; the connection's error state then tells a lost compositor
 // from a window closed by the player.
 #include "platform/sdl/display_connection.h"
@@ -32,17 +32,31 @@ void* loadedFunction(const char* library, const char* name) {
   return function;
 }
 
-int onXlibIoError(void*) { endForLostDisplay(); }
+int onXlibIoError(Display*) { endForLostDisplay(); }
+
+// A request about a window that is already gone (the window manager takes a
+// frame away while the game steps aside for a box) is answered with an error
+// that Xlib's default handler turns into exit(). Such an error only means the
+// request did nothing: it is noted and the game goes on.
+int onXlibProtocolError(Display*, XErrorEvent* error) {
+  std::fprintf(stderr, "vx: the display refused a request (error %d, request %d.%d); going on\n",
+               int(error->error_code), int(error->request_code), int(error->minor_code));
+  return 0;
+}
 
 }  // namespace
 
 void watchDisplayConnection() {
   if (!driverIs("x11")) return;
-  using IoErrorHandler = int (*)(void*);
-  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  using SetIoErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(
           loadedFunction("libX11.so.6", "XSetIOErrorHandler")))
     set(onXlibIoError);
+  // SDL sets handlers of its own around a few calls and puts this one back.
+  if (auto set = reinterpret_cast<SetErrorHandler>(
+          loadedFunction("libX11.so.6", "XSetErrorHandler")))
+    set(onXlibProtocolError);
 }
 
 bool displayConnectionLost() {

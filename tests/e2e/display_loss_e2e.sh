@@ -2,7 +2,8 @@
 # The display server goes away under a running game, on X11 (an X server of
 # this test's own is killed) and on Wayland (a nested weston is killed): the
 # game ends within seconds with exit code 1 and says why, with no crash and
-# no sanitizer report on the way out.
+# no sanitizer report on the way out. And a request the X server refuses (a
+# window already gone) is only noted: the program goes on.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
@@ -11,6 +12,12 @@ xserver= weston_pid= vx=
 trap 'for p in $vx $weston_pid $xserver; do kill "$p" 2>/dev/null || true; done
       rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A refused request: noted on stderr, and the program carries on.
+probe_out=$(SDL_AUDIODRIVER=dummy "$VX_BUILD_DIR/tests/input/x_error_probe" 2>"$work/probe.err") ||
+  fail "the probe ended with $?: $(cat "$work/probe.err")"
+[ "$probe_out" = "went on" ] || fail "the probe said '$probe_out': $(cat "$work/probe.err")"
+grep -q "the display refused a request" "$work/probe.err" || fail "no note of the refused request"
 
 mkdir -p "$work/game"
 cp -r "$VX_GAME_DIR"/. "$work/game/"
