@@ -65,12 +65,7 @@ check_ending X11 "$rc" "$work/x11.err"
 
 # Wayland: a weston nested in the test's display, killed under the game.
 socket=vx-loss-$$
-weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --socket="$socket" \
-  --width=640 --height=480 --idle-time=0 --no-config --log="$work/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-for _ in $(seq 200); do grep -q "window id" "$work/weston.log" 2>/dev/null && break; sleep 0.05; done
-output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -1)
-[ -n "$output" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+start_weston "$socket" 640 480 "$work/weston.log" || fail "weston did not start"
 # (No leak check on Wayland: SDL unloads the libraries it opened before the
 # check at exit; the message and the exit code are what is tested here.)
 (export WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy

@@ -57,3 +57,22 @@ wait_brightness() {
   echo "$name: brightness $b, expected $op $level" >&2
   return 1
 }
+
+# A weston of the test's own, nested in the test's X display (its X11 back
+# end gives it a seat: the X pointer and keyboard), listening on socket $1 at
+# $2 x $3, logging to $4. The kiosk shell gives each window the whole output.
+# Sets weston_pid, and output to the X window that shows weston's output once
+# it is in sight; returns 1 when weston does not start.
+start_weston() {
+  local socket=$1 width=$2 height=$3 log=$4
+  weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --socket="$socket" \
+    --width="$width" --height="$height" --idle-time=0 --no-config --log="$log" >/dev/null 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 200); do grep -q "window id" "$log" 2>/dev/null && break; sleep 0.05; done
+  output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p' "$log" | head -1)
+  [ -n "$output" ] || { cat "$log" >&2; return 1; }
+  for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] || { echo "no Wayland socket $socket" >&2; return 1; }
+  for _ in $(seq 200); do xwininfo -id "$output" 2>/dev/null | grep -q IsViewable && return 0; sleep 0.05; done
+  return 0
+}

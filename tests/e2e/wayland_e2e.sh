@@ -16,14 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 socket=vx-wayland-$$
 # The kiosk shell gives each window the whole output, so the pointer is over
 # it wherever it rests (the desktop shell places windows at random).
-weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --socket="$socket" \
-  --width=800 --height=600 --idle-time=0 --no-config --log="$work/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-for _ in $(seq 200); do grep -q "window id" "$work/weston.log" 2>/dev/null && break; sleep 0.05; done
-output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -1)
-[ -n "$output" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "no Wayland socket"
-for _ in $(seq 200); do xwininfo -id "$output" 2>/dev/null | grep -q IsViewable && break; sleep 0.05; done
+start_weston "$socket" 800 600 "$work/weston.log" || fail "weston did not start"
 
 # Runs a program as a Wayland client only (no X display to fall back to),
 # as the leader of its own process group. (No leak check: SDL unloads the
