@@ -1,8 +1,9 @@
 // On X11, Xlib reports a broken connection to its fatal I/O error handler,
 // whose default prints a line and calls exit(); the game's own handler ends
-// the game instead, and a refused request no longer ends it at all. On Wayland, SDL turns a failed read of the connection
-// into a quit; the connection's error state then tells a lost compositor
-// from a window closed by the player.
+// the game instead, and a refused request no longer ends it at all. On
+// Wayland, SDL turns a failed read of the connection into a quit; the
+// connection's error state then tells a lost compositor from a window
+// closed by the player.
 #include "platform/sdl/display_connection.h"
 
 #include <SDL.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/sdl/sdl_internal.h"
 
@@ -44,10 +47,29 @@ int onXlibProtocolError(Display*, XErrorEvent* error) {
   return 0;
 }
 
+// The game takes no typed text (it stops text input at once), yet on X11
+// SDL opens an input method whose compose table Xlib reads and parses in
+// full at start-up: some thousands of lines, over 10 ms of the start. The
+// video starts with an empty table instead; the variable is put back at
+// once, so the programs the game starts later see the user's own.
+bool startVideoWithoutComposeTable() {
+  const char* own = SDL_getenv("XCOMPOSEFILE");
+  const std::string previous = own ? own : "";
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (own) {
+    SDL_setenv("XCOMPOSEFILE", previous.c_str(), 1);
+  } else {
+    unsetenv("XCOMPOSEFILE");
+  }
+  return started;
+}
+
 }  // namespace
 
-void watchDisplayConnection() {
-  if (!driverIs("x11")) return;
+bool connectDisplay() {
+  if (!startVideoWithoutComposeTable()) return false;
+  if (!driverIs("x11")) return true;
   using SetIoErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
   using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(
@@ -57,6 +79,7 @@ void watchDisplayConnection() {
   if (auto set = reinterpret_cast<SetErrorHandler>(
           loadedFunction("libX11.so.6", "XSetErrorHandler")))
     set(onXlibProtocolError);
+  return true;
 }
 
 bool displayConnectionLost() {

@@ -1,13 +1,15 @@
-// What the game does when its display server goes away under it: each
-// platform watches its own connection once video has started.
+// The game's connection to its display: each platform starts SDL's video
+// its own way and watches the connection, so that a display server going
+// away under the game ends it cleanly.
 #pragma once
 
 namespace platform {
 
-// From now on, a lost connection to the display ends the game at once (see
-// endForLostDisplay). Where the platform's display library itself reports
-// the loss (Xlib's fatal I/O error), that report ends the game.
-void watchDisplayConnection();
+// Starts SDL's video; false when it cannot start. From then on a lost
+// connection to the display ends the game at once (see endForLostDisplay).
+// Where the platform's display library itself reports the loss (Xlib's
+// fatal I/O error), that report ends the game.
+bool connectDisplay();
 
 // True when the display connection has failed; asked when a quit arrives,
 // which is how a loss that is not reported otherwise shows (Wayland).

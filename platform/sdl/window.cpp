@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <string>
 
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/display_connection.h"
@@ -151,32 +150,6 @@ void noteModeSwitch(const SDL_DisplayMode& desktop, const SDL_DisplayMode& chose
   if (modeWatch.switched) modeWatch.switched(desktop.w, desktop.h, desktop.refresh_rate);
 }
 
-namespace {
-
-// The game takes no typed text (it stops text input at once), yet on X11
-// SDL opens an input method whose compose table Xlib reads and parses in
-// full at start-up: some thousands of lines, over 10 ms of the start. The
-// video starts with an empty table instead; the variable is put back at
-// once, so the programs the game starts later see the user's own.
-bool startVideoWithoutComposeTable() {
-#ifdef _WIN32
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-#else
-  const char* own = SDL_getenv("XCOMPOSEFILE");
-  const std::string previous = own ? own : "";
-  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (own) {
-    SDL_setenv("XCOMPOSEFILE", previous.c_str(), 1);
-  } else {
-    unsetenv("XCOMPOSEFILE");
-  }
-  return started;
-#endif
-}
-
-}  // namespace
-
 bool initSdlVideo() {
   static const bool started = [] {
     // Read when the window is made: its class on X11, its app_id on Wayland.
@@ -185,8 +158,7 @@ bool initSdlVideo() {
     // The game keeps its window when it loses focus, as a desktop window would,
     // also after the display device has made it full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (startVideoWithoutComposeTable()) {
-      watchDisplayConnection();
+    if (connectDisplay()) {
       std::atexit(closeWindow);
       return true;
     }

@@ -2,12 +2,14 @@
 // program: there is no connection to watch, and a quit is always a quit.
 #include "platform/sdl/display_connection.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace platform {
 
-void watchDisplayConnection() {}
+bool connectDisplay() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
 bool displayConnectionLost() { return false; }
 
