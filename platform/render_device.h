@@ -61,6 +61,8 @@ struct DisplayRequest {
 };
 
 // What shows the back buffer on the display.
+class RenderDevice;
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -71,6 +73,22 @@ class Presenter {
   virtual void reset() = 0;
   // True when presenting waits for a vertical blank at 60 Hz.
   virtual bool pacesAtSixtyHz() const = 0;
+  // A window picture of the presenter's own, SCREEN_WIDTH x SCREEN_HEIGHT
+  // with rows SCREEN_WIDTH pixels apart, that holds what the last present
+  // showed and may be drawn in until the next present: presenting it again
+  // unmoved (whole picture onto the whole window) then copies nothing. Null
+  // when there is none.
+  virtual uint32_t* drawingPlane() { return nullptr; }
+  // The device that may be drawing in the plane.
+  void lendPlaneTo(RenderDevice* device) { borrower_ = device; }
+
+ protected:
+  // Called while the plane still holds its pixels, just before it goes:
+  // the device copies them out and draws in its own buffer again.
+  void takePlaneBack();
+
+ private:
+  RenderDevice* borrower_ = nullptr;
 };
 
 // Opens the display as requested: 0, or 1 no window, 2 no renderer or, in
@@ -121,6 +139,8 @@ class RenderDevice {
   RenderDevice();
   explicit RenderDevice(std::unique_ptr<Presenter> presenter);
   ~RenderDevice();
+  RenderDevice(const RenderDevice&) = delete;
+  RenderDevice& operator=(const RenderDevice&) = delete;
 
   // Fills the whole back buffer; allowed outside a scene.
   void clear(uint32_t colour);
@@ -153,11 +173,17 @@ class RenderDevice {
                    PixelRect clip, uint32_t alpha = 255);
 
   // Shows the back buffer; on refusal resets the display once and returns false.
+  // After a present of the whole picture unmoved the next frames are drawn in
+  // the presenter's drawing plane when it offers one; what is drawn on top of
+  // the last frame without a clear shows the same either way.
   bool present(PixelRect source, PixelRect destination);
   bool pacesAtSixtyHz() const { return presenter_ && presenter_->pacesAtSixtyHz(); }
+  // Stops drawing in the presenter's plane, taking what it holds along.
+  void leavePlane();
 
-  const uint32_t* pixels() const { return backBuffer_.data(); }
-  uint32_t* pixels() { return backBuffer_.data(); }
+  // The back buffer: the frame being drawn, and the last one until then.
+  const uint32_t* pixels() const { return target_; }
+  uint32_t* pixels() { return target_; }
 
  private:
   void fillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
@@ -166,6 +192,7 @@ class RenderDevice {
   void drawLine(const ScreenVertex& a, const ScreenVertex& b);
 
   std::vector<uint32_t> backBuffer_;
+  uint32_t* target_;  // where drawing goes: backBuffer_ or the presenter's plane
   std::unique_ptr<Presenter> presenter_;
   DeviceTexture* texture_ = nullptr;
   int srcBlend_ = DEVICE_BLEND_SRCALPHA, dstBlend_ = DEVICE_BLEND_INVSRCALPHA;

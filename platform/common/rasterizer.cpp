@@ -263,7 +263,7 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
     contiguous = texelIndices(cols.data(), px0, int(px1 - px0), u0, sx0, du, texture->width());
     texelIndices(rows.data(), py0, int(py1 - py0), t0, sy0, dv, texture->height());
   }
-  fillRectAnyBlend(backBuffer_.data(), int(px0), int(px1), int(py0), int(py1), cols.data(),
+  fillRectAnyBlend(target_, int(px0), int(px1), int(py0), int(py1), cols.data(),
                    contiguous, rows.data(), texture, v[0].colour, src, dst);
   return true;
 }
@@ -330,7 +330,7 @@ void RenderDevice::fillTriangle(const ScreenVertex& a, const ScreenVertex& b0,
   const uint32_t colour = a.colour;
   for (int64_t py = minY; py <= maxY; ++py) {
     int64_t e0 = rowE[0], e1 = rowE[1], e2 = rowE[2];
-    uint32_t* d = backBuffer_.data() + py * SCREEN_WIDTH;
+    uint32_t* d = target_ + py * SCREEN_WIDTH;
     const double sy = double(py) + SAMPLE_NUDGE;
     for (int64_t px = minX; px <= maxX; ++px) {
       if ((e0 | e1 | e2) >= 0) {
@@ -444,7 +444,7 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
     if (std::max(m0, m1) < 0 || std::min(m0, m1) >= minorLimit) return;
   }
   const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
-  uint32_t* bb = backBuffer_.data();
+  uint32_t* bb = target_;
   // put blends one pixel; row blends a run of n pixels of one screen row.
   auto walk = [&](auto put, auto row) {
     if (inc == 0) {  // straight along an axis: no stepping of the other coordinate
@@ -564,7 +564,7 @@ void RenderDevice::drawClipped(const DeviceTexture& image, int imageWidth, int i
   const int64_t bottom =
       std::min<int64_t>({SCREEN_HEIGHT, clip.bottom, int64_t(y) + imageHeight});
   for (int64_t py = top; py < bottom; ++py) {
-    uint32_t* d = backBuffer_.data() + py * SCREEN_WIDTH;
+    uint32_t* d = target_ + py * SCREEN_WIDTH;
     const uint32_t* s = image.texels() + (py - y) * image.width();
     for (int64_t px = left; px < right; ++px) {
       uint32_t t = s[px - x];

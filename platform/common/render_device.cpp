@@ -20,17 +20,23 @@ DeviceTexture::DeviceTexture(int width, int height)
       height_(powerOfTwoAtLeast(height)),
       texels_(size_t(width_) * size_t(height_), 0u) {}
 
-RenderDevice::RenderDevice() : backBuffer_(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0xFF000000u) {}
+RenderDevice::RenderDevice()
+    : backBuffer_(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0xFF000000u), target_(backBuffer_.data()) {}
 
 RenderDevice::RenderDevice(std::unique_ptr<Presenter> presenter) : RenderDevice() {
   presenter_ = std::move(presenter);
+  if (presenter_) presenter_->lendPlaneTo(this);
+}
+
+void Presenter::takePlaneBack() {
+  if (borrower_) borrower_->leavePlane();
 }
 
 RenderDevice::~RenderDevice() = default;
 
 void RenderDevice::clear(uint32_t colour) {
   if (discardPixels_) return;
-  std::fill(backBuffer_.begin(), backBuffer_.end(), colour | 0xFF000000u);
+  std::fill(target_, target_ + backBuffer_.size(), colour | 0xFF000000u);
 }
 
 bool RenderDevice::beginScene() {
@@ -48,9 +54,27 @@ void RenderDevice::setBlend(int source, int destination) {
 
 bool RenderDevice::present(PixelRect source, PixelRect destination) {
   if (!presenter_) return true;
-  if (presenter_->present(backBuffer_.data(), source, destination)) return true;
+  const auto whole = [](PixelRect r) {
+    return r.left == 0 && r.top == 0 && r.right == SCREEN_WIDTH && r.bottom == SCREEN_HEIGHT;
+  };
+  const bool unmoved = whole(source) && whole(destination);
+  // A moved picture (a shake) is written from our own buffer: the window's
+  // then no longer holds the frame as drawn.
+  if (!unmoved) leavePlane();
+  if (presenter_->present(target_, source, destination)) {
+    if (unmoved)
+      if (uint32_t* plane = presenter_->drawingPlane()) target_ = plane;
+    return true;
+  }
+  leavePlane();
   presenter_->reset();
   return false;
+}
+
+void RenderDevice::leavePlane() {
+  if (target_ == backBuffer_.data()) return;
+  std::copy(target_, target_ + backBuffer_.size(), backBuffer_.begin());
+  target_ = backBuffer_.data();
 }
 
 }  // namespace platform

@@ -78,10 +78,17 @@ class SdlPresenter : public Presenter {
 
 // The plain software presenter: the back buffer copied straight into the
 // window's own surface (scaled to the nearest pixel where the window is
-// larger) and shown, with no texture upload and no second blit.
+// larger) and shown, with no texture upload and no second blit. A surface of
+// exactly the picture's size is offered to the device to draw in, so an
+// unmoved picture is shown without a copy at all.
 class SurfacePresenter : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {
+    SDL_AddEventWatch(&SurfacePresenter::watch, this);
+  }
+  ~SurfacePresenter() override { SDL_DelEventWatch(&SurfacePresenter::watch, this); }
+  SurfacePresenter(const SurfacePresenter&) = delete;
+  SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
   // The window surface in the back buffer's own layout (32-bit, 8-bit red,
   // green, blue), or null.
@@ -94,6 +101,15 @@ class SurfacePresenter : public Presenter {
   }
 
   bool present(const uint32_t* pixels, PixelRect source, PixelRect destination) override {
+    if (plane_ && pixels == plane_) {
+      // Drawn in the surface itself, where it is shown (the device draws in
+      // the plane only for unmoved pictures). The surface is not fetched
+      // again: fetching one that SDL has let go would free it.
+      if (SDL_UpdateWindowSurface(window_) != 0) return false;
+      noteFramePresented();
+      return true;
+    }
+    plane_ = nullptr;
     SDL_Surface* s = usableSurface(window_);
     if (!s) return false;
     const int srcW = source.right - source.left, srcH = source.bottom - source.top;
@@ -120,15 +136,36 @@ class SurfacePresenter : public Presenter {
     scaleNearest(pixels, SCREEN_WIDTH, source, window, destination, columns_);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (SDL_UpdateWindowSurface(window_) != 0) return false;
+    const auto whole = [](PixelRect r) {
+      return r.left == 0 && r.top == 0 && r.right == SCREEN_WIDTH && r.bottom == SCREEN_HEIGHT;
+    };
+    if (whole(source) && whole(destination) && s->w == SCREEN_WIDTH && s->h == SCREEN_HEIGHT &&
+        s->pitch == SCREEN_WIDTH * 4 && !SDL_MUSTLOCK(s))
+      plane_ = static_cast<uint32_t*>(s->pixels);
     noteFramePresented();
     return true;
   }
-  // The surface is fetched again at every present.
-  void reset() override {}
+  // The surface is fetched again at every present but one drawn in it.
+  void reset() override { plane_ = nullptr; }
   bool pacesAtSixtyHz() const override { return false; }
+  uint32_t* drawingPlane() override { return plane_; }
 
  private:
+  // A window whose size changes gets a new surface at the next fetch, and the
+  // old one is freed then: the device stops drawing in it first.
+  static int SDLCALL watch(void* self, SDL_Event* event) {
+    auto* presenter = static_cast<SurfacePresenter*>(self);
+    if (presenter->plane_ && event->type == SDL_WINDOWEVENT &&
+        event->window.windowID == SDL_GetWindowID(presenter->window_) &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+      presenter->takePlaneBack();
+      presenter->plane_ = nullptr;
+    }
+    return 0;
+  }
   SDL_Window* window_;
+  uint32_t* plane_ = nullptr;  // the surface's pixels while it may be drawn in
   std::vector<int> columns_;
 };
 
