@@ -1,4 +1,5 @@
 // The picture of a play: background, targets, the play field and the HUD.
+#include <array>
 #include <vector>
 
 #include "game/gameplay/background_grid.h"
@@ -13,11 +14,20 @@ PlayDrawState playDrawState;
 
 namespace {
 
-// The grid is drawn each frame: its list is kept between frames.
+// The grid is drawn each frame, at one of 129 scroll offsets: the level's
+// lists are kept until the level changes.
 void drawBackground(int level, int s) {
-  thread_local std::vector<GridLine> lines;
-  distinctGridLines(level, s, lines);
-  for (const GridLine& l : lines) graphics->drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
+  thread_local int listedLevel = 0;
+  thread_local std::array<std::vector<GridLine>, 129> listed;
+  thread_local std::vector<GridLine> other;
+  if (level != listedLevel) {
+    for (auto& lines : listed) lines.clear();
+    listedLevel = level;
+  }
+  std::vector<GridLine>* lines = &other;
+  if (s >= 0 && s < int(listed.size())) lines = &listed[size_t(s)];
+  if (lines == &other || lines->empty()) distinctGridLines(level, s, *lines);
+  for (const GridLine& l : *lines) graphics->drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
 }
 
 }  // namespace
