@@ -229,6 +229,11 @@ __attribute__((target("avx2"))) inline __m256i blend8(__m256i d, __m256i s) {
   }
 }
 
+// All ones in the lanes below k, zero in the others.
+__attribute__((target("avx2"))) inline __m256i lanesBelow(int k) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 template <BlendMode M>
 __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s) {
   const __m256i s8 = _mm256_set1_epi32(int(s));
@@ -256,7 +261,12 @@ __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s
       _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
     }
   }
-  for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
+  if (i < n) {
+    // The last up to 7 pixels in one masked step.
+    const __m256i lanes = lanesBelow(n - i);
+    int* p = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(p, lanes, blend8<M>(_mm256_maskload_epi32(p, lanes), s8));
+  }
 }
 
 template <BlendMode M>
@@ -291,7 +301,18 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
     }
     _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
   }
-  for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+  if (i < n) {
+    // The last up to 7 pixels in one masked step.
+    const __m256i lanes = lanesBelow(n - i);
+    __m256i s8 =
+        contiguous
+            ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row + cols[i]), lanes)
+            : _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
+                                          _mm256_maskload_epi32(cols + i, lanes), lanes, 4);
+    if (!white) s8 = modulate8(s8, c16);
+    int* p = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(p, lanes, blend8<M>(_mm256_maskload_epi32(p, lanes), s8));
+  }
 }
 VX_RECT_OF(texturedAvx2, __attribute__((target("avx2"))))
 
@@ -321,7 +342,27 @@ __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int strid
                           _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p + 1), hi), opaque));
     }
   }
-  if (i < n) doubledTintedAddSse2(d + i, stride, n - i, h, texels + i / 2, colour);
+  if (i < n) {
+    // The last up to 15 pixels in one masked step: lanes past the end are
+    // neither read nor written.
+    const int left = n - i;
+    const __m256i texelLanes = lanesBelow((left + 1) / 2);
+    __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(texels + i / 2), texelLanes);
+    if (!white) t = modulate8(t, c16);
+    const __m256i lo = _mm256_permutevar8x32_epi32(t, firstHalf);
+    const __m256i hi = _mm256_permutevar8x32_epi32(t, secondHalf);
+    const __m256i loLanes = lanesBelow(left), hiLanes = lanesBelow(left - 8);
+    for (int y = 0; y < h; ++y) {
+      int* p = reinterpret_cast<int*>(d + size_t(y) * stride + i);
+      _mm256_maskstore_epi32(
+          p, loLanes,
+          _mm256_or_si256(_mm256_adds_epu8(_mm256_maskload_epi32(p, loLanes), lo), opaque));
+      if (left > 8)
+        _mm256_maskstore_epi32(
+            p + 8, hiLanes,
+            _mm256_or_si256(_mm256_adds_epu8(_mm256_maskload_epi32(p + 8, hiLanes), hi), opaque));
+    }
+  }
 }
 
 __attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uint32_t* texels,
