@@ -283,22 +283,24 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
                                      4);
     if (!white) s8 = modulate8(s8, c16);
-    // Eight texels that change nothing (no alpha; no colour to add) are passed over.
-    const __m256i nothing =
-        _mm256_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
-    if (_mm256_testz_si256(s8, nothing)) continue;
     __m256i* p = reinterpret_cast<__m256i*>(d + i);
     if constexpr (M == BlendMode::Alpha) {
-      // Cut-out texels, each wholly opaque or wholly transparent, replace
-      // the pixel or leave it: a select in place of the blend.
-      const __m256i a = _mm256_and_si256(s8, nothing);
-      const __m256i full = _mm256_cmpeq_epi32(a, nothing);
+      // Eight texels of no alpha are passed over. Cut-out texels, each
+      // wholly opaque or wholly transparent, replace the pixel or leave it:
+      // a select in place of the blend.
+      const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+      if (_mm256_testz_si256(s8, alphaBits)) continue;
+      const __m256i a = _mm256_and_si256(s8, alphaBits);
+      const __m256i full = _mm256_cmpeq_epi32(a, alphaBits);
       const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
       if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
         _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s8, full));
         continue;
       }
     }
+    // Black texels are added all the same: along a soft-edged glow a test
+    // for them would go one way and the other in turns, and its mispredicted
+    // branches would cost more than the adds.
     _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
   }
   if (i < n) {
