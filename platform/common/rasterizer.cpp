@@ -412,6 +412,9 @@ void RenderDevice::drawLineList(const ScreenVertex* v, int count) {
     if (usable(v[i]) && usable(v[i + 1])) drawLine(v[i], v[i + 1]);
 }
 
+// The line's colour is taken now, from the texture as it is. An opaque line
+// under the alpha blend joins the queue; any other is drawn at once, after
+// the queued ones.
 void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   const int64_t x1 = roundHalfAway(a.x), y1 = roundHalfAway(a.y);
   const int64_t x2 = roundHalfAway(b.x), y2 = roundHalfAway(b.y);
