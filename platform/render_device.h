@@ -130,7 +130,7 @@ class RenderDevice {
   bool inScene() const { return inScene_; }
   // For runs that only need the play, not its picture (the replay checker):
   // every draw is accepted and nothing is written to the back buffer.
-  void setDiscardPixels(bool discard);
+  void setDiscardPixels(bool discard) { discardPixels_ = discard; }
   bool discardsPixels() const { return discardPixels_; }
 
   void setBlend(int source, int destination);
@@ -156,45 +156,16 @@ class RenderDevice {
   bool present(PixelRect source, PixelRect destination);
   bool pacesAtSixtyHz() const { return presenter_ && presenter_->pacesAtSixtyHz(); }
 
-  // The picture with every draw made so far. Opaque lines may wait for the
-  // next draw of anything else, so the pointer shows nothing drawn after
-  // the call.
-  const uint32_t* pixels() const {
-    drawQueuedLines();
-    return backBuffer_.data();
-  }
-  uint32_t* pixels() {
-    drawQueuedLines();
-    return backBuffer_.data();
-  }
+  const uint32_t* pixels() const { return backBuffer_.data(); }
+  uint32_t* pixels() { return backBuffer_.data(); }
 
  private:
   void fillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                     DeviceTexture* texture, int src, int dst, bool cull);
   bool fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture, int src, int dst);
   void drawLine(const ScreenVertex& a, const ScreenVertex& b);
-  // The pixels of the line from (x1, y1) up to (x2, y2), blended by src, dst.
-  void drawLinePixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour, int src,
-                      int dst) const;
 
-  // Opaque lines under the alpha blend only replace pixels, never read
-  // them, so of several lines with the same ends only the last one shows.
-  // Such lines wait here, their colour already taken from the texture, and
-  // are drawn in their order, each set with the same ends only at its last
-  // line, before anything else is drawn, the picture is read or shown, or
-  // the scene ends.
-  struct QueuedLine {
-    int64_t x1, y1, x2, y2;
-    uint32_t colour;
-    bool shown;
-  };
-  void drawQueuedLines() const;
-
-  // Drawing the queued lines changes no picture anyone has seen yet, so
-  // reading the picture may do it.
-  mutable std::vector<uint32_t> backBuffer_;
-  mutable std::vector<QueuedLine> queuedLines_;
-  mutable std::vector<int> lineSlots_;  // a hash table of queuedLines_ indices
+  std::vector<uint32_t> backBuffer_;
   std::unique_ptr<Presenter> presenter_;
   DeviceTexture* texture_ = nullptr;
   int srcBlend_ = DEVICE_BLEND_SRCALPHA, dstBlend_ = DEVICE_BLEND_INVSRCALPHA;

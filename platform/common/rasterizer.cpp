@@ -27,8 +27,6 @@ constexpr double TEXCOORD_LIMIT = double(1 << 16);
 // so an image whose corners sit on pixel centres samples exactly the texels
 // of its source rectangle, whatever its scale or a rotation by right angles.
 constexpr double SAMPLE_NUDGE = 1.0 / 256;
-// Opaque lines waiting at most; a longer run of them is drawn in parts.
-constexpr size_t MAX_QUEUED_LINES = 4096;
 
 bool usablePosition(float v) { return std::isfinite(v) && std::fabs(v) < POSITION_LIMIT; }
 bool usableTexcoord(float v) { return std::isfinite(v) && std::fabs(v) < TEXCOORD_LIMIT; }
@@ -369,7 +367,6 @@ void RenderDevice::drawTriangleFan(const ScreenVertex* v, int count) {
   if (!inScene_ || discardPixels_ || !v || count < 3) return;
   for (int i = 0; i < count; ++i)
     if (!usable(v[i])) return;
-  drawQueuedLines();
   if (count == 4 && fillAlignedQuad(v, texture_, srcBlend_, dstBlend_)) return;
   for (int i = 1; i + 1 < count; ++i)
     fillTriangle(v[0], v[i], v[i + 1], texture_, srcBlend_, dstBlend_, true);
@@ -397,7 +394,6 @@ void RenderDevice::drawSprite(DeviceTexture* texture, PixelRect source, float sc
   for (int i = 0; i < 4; ++i) v[i] = {px[i] + x, py[i] + y, 0.0f, 1.0f, colour, u[i], t[i]};
   for (const ScreenVertex& vertex : v)
     if (!usable(vertex)) return;
-  drawQueuedLines();
   // The sprite keeps its own states: alpha blending, no culling.
   if (fillAlignedQuad(v, texture, DEVICE_BLEND_SRCALPHA, DEVICE_BLEND_INVSRCALPHA)) return;
   fillTriangle(v[0], v[1], v[2], texture, DEVICE_BLEND_SRCALPHA, DEVICE_BLEND_INVSRCALPHA,
@@ -412,70 +408,23 @@ void RenderDevice::drawLineList(const ScreenVertex* v, int count) {
     if (usable(v[i]) && usable(v[i + 1])) drawLine(v[i], v[i + 1]);
 }
 
-// The line's colour is taken now, from the texture as it is. An opaque line
-// under the alpha blend joins the queue; any other is drawn at once, after
-// the queued ones.
+// One pixel per step along the longer axis, from the first end up to but not
+// including the last; the other coordinate is rounded to nearest, halves
+// towards positive. Only the steps that fall on the screen are visited.
 void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   const int64_t x1 = roundHalfAway(a.x), y1 = roundHalfAway(a.y);
   const int64_t x2 = roundHalfAway(b.x), y2 = roundHalfAway(b.y);
-  if (x1 == x2 && y1 == y2) return;
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) return;
+
   uint32_t colour = a.colour;
   if (texture_) {
     const int tu = texelIndex(double(a.u) * texture_->width(), texture_->width());
     const int tv = texelIndex(double(a.v) * texture_->height(), texture_->height());
     colour = pixel::modulate(texture_->texel(tu, tv), colour);
   }
-  if (pixel::blendMode(srcBlend_, dstBlend_) == BlendMode::Alpha && (colour >> 24) == 255) {
-    if (queuedLines_.size() >= MAX_QUEUED_LINES) drawQueuedLines();
-    queuedLines_.push_back({x1, y1, x2, y2, colour, true});
-    return;
-  }
-  drawQueuedLines();
-  drawLinePixels(x1, y1, x2, y2, colour, srcBlend_, dstBlend_);
-}
 
-void RenderDevice::drawQueuedLines() const {
-  if (queuedLines_.empty()) return;
-  const size_t n = queuedLines_.size();
-  if (n > 1) {
-    // From the last line back, a line whose ends a later one shares is hidden.
-    size_t size = 16;
-    while (size < 2 * n) size *= 2;
-    lineSlots_.assign(size, -1);
-    for (size_t i = n; i-- > 0;) {
-      QueuedLine& l = queuedLines_[i];
-      uint64_t h = uint64_t(l.x1) * 0x9E3779B97F4A7C15u;
-      h = (h ^ uint64_t(l.y1)) * 0xC2B2AE3D27D4EB4Fu;
-      h = (h ^ uint64_t(l.x2)) * 0x165667B19E3779F9u;
-      h = (h ^ uint64_t(l.y2)) * 0x9E3779B97F4A7C15u;
-      for (size_t slot = (h >> 32) & (size - 1);; slot = (slot + 1) & (size - 1)) {
-        const int at = lineSlots_[slot];
-        if (at < 0) {
-          lineSlots_[slot] = int(i);
-          break;
-        }
-        const QueuedLine& o = queuedLines_[size_t(at)];
-        if (o.x1 == l.x1 && o.y1 == l.y1 && o.x2 == l.x2 && o.y2 == l.y2) {
-          l.shown = false;
-          break;
-        }
-      }
-    }
-  }
-  for (const QueuedLine& l : queuedLines_)
-    if (l.shown)
-      drawLinePixels(l.x1, l.y1, l.x2, l.y2, l.colour, DEVICE_BLEND_SRCALPHA,
-                     DEVICE_BLEND_INVSRCALPHA);
-  queuedLines_.clear();
-}
-
-// One pixel per step along the longer axis, from the first end up to but not
-// including the last; the other coordinate is rounded to nearest, halves
-// towards positive. Only the steps that fall on the screen are visited.
-void RenderDevice::drawLinePixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
-                                  uint32_t colour, int src, int dst) const {
-  const int64_t dx = x2 - x1, dy = y2 - y1;
-  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const bool xMajor = adx >= ady;
   const int64_t steps = xMajor ? adx : ady;
   const int64_t start = xMajor ? x1 : y1;
@@ -592,6 +541,7 @@ void RenderDevice::drawLinePixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2
       }
     }
   };
+  const int src = srcBlend_, dst = dstBlend_;
   const SpanKernels& k = bestSpans();
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
@@ -618,7 +568,6 @@ void RenderDevice::drawLinePixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2
 void RenderDevice::drawClipped(const DeviceTexture& image, int imageWidth, int imageHeight,
                                int x, int y, PixelRect clip, uint32_t alpha) {
   if (!inScene_ || discardPixels_) return;
-  drawQueuedLines();
   imageWidth = std::min(imageWidth, image.width());
   imageHeight = std::min(imageHeight, image.height());
   const int64_t left = std::max<int64_t>({0, clip.left, x});

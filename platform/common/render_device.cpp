@@ -30,7 +30,6 @@ RenderDevice::~RenderDevice() = default;
 
 void RenderDevice::clear(uint32_t colour) {
   if (discardPixels_) return;
-  queuedLines_.clear();  // the clear covers every pixel they would draw
   std::fill(backBuffer_.begin(), backBuffer_.end(), colour | 0xFF000000u);
 }
 
@@ -40,15 +39,7 @@ bool RenderDevice::beginScene() {
   return true;
 }
 
-void RenderDevice::endScene() {
-  drawQueuedLines();
-  inScene_ = false;
-}
-
-void RenderDevice::setDiscardPixels(bool discard) {
-  drawQueuedLines();  // accepted while the pixels were kept
-  discardPixels_ = discard;
-}
+void RenderDevice::endScene() { inScene_ = false; }
 
 void RenderDevice::setBlend(int source, int destination) {
   srcBlend_ = source;
@@ -56,7 +47,6 @@ void RenderDevice::setBlend(int source, int destination) {
 }
 
 bool RenderDevice::present(PixelRect source, PixelRect destination) {
-  drawQueuedLines();
   if (!presenter_) return true;
   if (presenter_->present(backBuffer_.data(), source, destination)) return true;
   presenter_->reset();

@@ -23,30 +23,6 @@ constexpr uint32_t BG = 0xFF000000;
 
 ScreenVertex at(float x, float y, uint32_t colour) { return {x, y, 0, 1, colour, 0, 0}; }
 
-// A line by the stepping rule, computed pixel by pixel into want: one pixel
-// per step along the longer axis from the first end up to but not including
-// the last, the other coordinate rounded to nearest with halves towards
-// positive, and only the pixels on the screen drawn, blended by src, dst.
-void referenceLine(std::vector<uint32_t>& want, float fx0, float fy0, float fx1, float fy1,
-                   uint32_t colour, int src, int dst) {
-  const long x1 = std::lround(fx0), y1 = std::lround(fy0);
-  const long x2 = std::lround(fx1), y2 = std::lround(fy1);
-  const long dx = x2 - x1, dy = y2 - y1;
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
-  const long steps = xMajor ? std::abs(dx) : std::abs(dy);
-  for (long i = 0; i < steps; ++i) {
-    const long major = (xMajor ? x1 : y1) + ((xMajor ? dx : dy) < 0 ? -i : i);
-    const long num = 2 * i * (xMajor ? dy : dx) + steps, den = 2 * steps;
-    const long minor = (xMajor ? y1 : x1) + (num >= 0 ? num / den : -((-num + den - 1) / den));
-    const long x = xMajor ? major : minor, y = xMajor ? minor : major;
-    if (x < 0 || y < 0 || x >= 640 || y >= 480) continue;
-    uint32_t& d = want[size_t(y) * 640 + size_t(x)];
-    if (src == 2 && dst == 2) d = picture::refAdd(d, colour);
-    else if (src == 2) d = 0xFF000000u | colour;
-    else if (colour >> 24) d = picture::refAlphaBlend(d, colour);
-  }
-}
-
 // A diamond of radius 20 as a fan of two triangles sharing a diagonal: the
 // pixels of the two left edges belong to it, those of the right edges do not,
 // and no pixel is drawn twice (a translucent colour would show it).
@@ -187,7 +163,22 @@ TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
       dev.setBlend(m.src, m.dst);
       const ScreenVertex ends[2] = {at(l.x0, l.y0, m.colour), at(l.x1, l.y1, m.colour)};
       dev.drawLineList(ends, 2);
-      referenceLine(want, l.x0, l.y0, l.x1, l.y1, m.colour, m.src, m.dst);
+      const long x1 = std::lround(l.x0), y1 = std::lround(l.y0);
+      const long x2 = std::lround(l.x1), y2 = std::lround(l.y1);
+      const long dx = x2 - x1, dy = y2 - y1;
+      const bool xMajor = std::abs(dx) >= std::abs(dy);
+      const long steps = xMajor ? std::abs(dx) : std::abs(dy);
+      for (long i = 0; i < steps; ++i) {
+        const long major = (xMajor ? x1 : y1) + ((xMajor ? dx : dy) < 0 ? -i : i);
+        const long num = 2 * i * (xMajor ? dy : dx) + steps, den = 2 * steps;
+        const long minor = (xMajor ? y1 : x1) + (num >= 0 ? num / den : -((-num + den - 1) / den));
+        const long x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (x < 0 || y < 0 || x >= 640 || y >= 480) continue;
+        uint32_t& d = want[size_t(y) * 640 + size_t(x)];
+        if (m.src == 2 && m.dst == 2) d = picture::refAdd(d, m.colour);
+        else if (m.src == 2) d = 0xFF000000u | m.colour;
+        else if (m.colour >> 24) d = picture::refAlphaBlend(d, m.colour);
+      }
       for (size_t i = 0; i < want.size(); ++i)
         ASSERT_EQ(dev.pixels()[i], want[i]) << "at " << i % 640 << "," << i / 640;
     }
@@ -247,119 +238,4 @@ TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
   }
 }
 
-// Opaque lines wait to be drawn together, the earlier of two with the same
-// ends left out. A grid whose lines are drawn again and again, crossing each
-// other in new colours, with translucent and added lines, a blend change, an
-// image, a line whose texture changes after it is drawn, a clear, a
-// repeated line whose ends are swapped, and more lines than wait at once:
-// every pixel as drawing each line in turn by the stepping rule gives.
-TEST(RenderDevice, LinesDrawnAgainAndCrossedShowEachPixelsLastDraw) {
-  struct Step {
-    enum { Line, Blend, Image, TexturedLine, Clear, Check } kind;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    uint32_t colour = 0;
-    int src = 5, dst = 6;
-  };
-  std::vector<Step> steps;
-  auto line = [&](float x0, float y0, float x1, float y1, uint32_t c) {
-    steps.push_back({Step::Line, x0, y0, x1, y1, c});
-  };
-  // The same vertical, steep, horizontal and shallow lines, each drawn once
-  // per round in that round's colours, the crossing ones in turns that swap
-  // from round to round: at a crossing the last round's later line shows.
-  auto grid = [&](uint32_t round) {
-    for (int k = 0; k < 3; ++k) {
-      const float o = 100.0f * float(k);
-      const bool swap = round % 2;
-      for (int half = 0; half < 2; ++half) {
-        if ((half == 0) != swap) {
-          line(40 + o, 0, 40 + o, 480, 0xFF000010u + round);
-          line(80 + o, -10, 144 + o, 490, 0xFF100000u + round);
-        } else {
-          line(0, 30 + o, 640, 30 + o, 0xFF001000u + round);
-          line(-5, 60 + o, 650, 124 + o, 0xFF101010u + round);
-        }
-      }
-    }
-  };
-  grid(1);
-  grid(2);
-  line(143, 470, 137, 420, 0xFFFF0000u);  // a stretch of a steep line, the other way
-  grid(3);
-  line(0, 0, 640, 480, 0x80FFFFFFu);  // translucent: reads what the grid left
-  grid(4);
-  steps.push_back({Step::Blend, 0, 0, 0, 0, 0, 2, 2});
-  line(0, 480, 640, 0, 0xFF203040u);  // added: opaque, yet it reads the picture
-  grid(5);
-  steps.push_back({Step::Blend});
-  grid(6);
-  steps.push_back({Step::Image, 30, 20, 90, 80, 0xFFFFFFFFu});  // over the lines
-  steps.push_back({Step::TexturedLine, 10, 5, 630, 5});
-  line(10, 6, 630, 6, 0xFF00FF00u);
-  line(630, 6, 10, 6, 0xFF0000FFu);  // the same pixels but for its ends
-  line(10, 6, 630, 6, 0xFFFFFF00u);
-  steps.push_back({Step::Check});
-  grid(8);  // all hidden by the clear
-  line(5, 470, 600, 400, 0xFF405060u);
-  steps.push_back({Step::Clear, 0, 0, 0, 0, 0xFF102030u});
-  // More lines than wait at once, the first drawn only once.
-  line(7, 475, 630, 20, 0xFF605040u);
-  for (uint32_t round = 7; round < 7 + 1500; ++round) grid(round % 5);
-
-  DeviceTexture tex(4, 4);
-  std::fill(tex.texels(), tex.texels() + 16, 0xFFC08040u);
-  std::mt19937 rng(3);
-  RenderDevice dev;
-  for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
-  std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
-  dev.beginScene();
-  int src = 5, dst = 6;
-  for (const Step& s : steps) {
-    switch (s.kind) {
-      case Step::Line: {
-        const ScreenVertex ends[2] = {at(s.x0, s.y0, s.colour), at(s.x1, s.y1, s.colour)};
-        dev.drawLineList(ends, 2);
-        referenceLine(want, s.x0, s.y0, s.x1, s.y1, s.colour, src, dst);
-        break;
-      }
-      case Step::Blend:
-        src = s.src, dst = s.dst;
-        dev.setBlend(src, dst);
-        break;
-      case Step::Image: {
-        // A plain white square, alpha blended over the lines drawn so far.
-        const ScreenVertex quad[4] = {at(s.x0, s.y0, s.colour), at(s.x1, s.y0, s.colour),
-                                      at(s.x1, s.y1, s.colour), at(s.x0, s.y1, s.colour)};
-        dev.drawTriangleFan(quad, 4);
-        for (int y = int(s.y0); y < int(s.y1); ++y)
-          for (int x = int(s.x0); x < int(s.x1); ++x) want[size_t(y) * 640 + size_t(x)] = s.colour;
-        break;
-      }
-      case Step::TexturedLine: {
-        dev.setTexture(&tex);
-        const ScreenVertex ends[2] = {at(s.x0, s.y0, 0xFFFFFFFFu), at(s.x1, s.y1, 0xFFFFFFFFu)};
-        dev.drawLineList(ends, 2);
-        dev.setTexture(nullptr);
-        // The line has its colour from the texture as it was when drawn.
-        std::fill(tex.texels(), tex.texels() + 16, 0xFF00FFFFu);
-        referenceLine(want, s.x0, s.y0, s.x1, s.y1, 0xFFC08040u, src, dst);
-        break;
-      }
-      case Step::Clear:
-        dev.clear(s.colour);
-        std::fill(want.begin(), want.end(), s.colour);
-        break;
-      case Step::Check:
-        // The picture read in the scene shows every line drawn so far.
-        for (size_t i = 0; i < want.size(); ++i)
-          ASSERT_EQ(dev.pixels()[i], want[i]) << "before the clear, at " << i % 640 << "," << i / 640;
-        break;
-    }
-  }
-  dev.endScene();
-  for (size_t i = 0; i < want.size(); ++i)
-    ASSERT_EQ(dev.pixels()[i], want[i]) << "at the end, at " << i % 640 << "," << i / 640;
-}
-
 }  // namespace
-
