@@ -141,6 +141,25 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
       const int phase = n > 1 && cols[1] == cols[0] ? 0 : 1;
       bool doubled = spread;
       for (int i = 0; doubled && i < n; ++i) doubled = cols[i] == cols[0] + ((i + phase) >> 1);
+      if (doubled) {
+        // Pixel i takes texel (i + phase) / 2 of the row: each texel is
+        // tinted once as it is read, for all the screen rows reading its row.
+        for (int y = py0; y < py1;) {
+          const int row = rows[y - py0];
+          int h = 1;
+          while (y + h < py1 && rows[y + h - py0] == row) ++h;
+          const uint32_t* t = tex.texels() + size_t(row) * tex.width() + first;
+          uint32_t* d = bb + y * SCREEN_WIDTH + px0;
+          if (phase) {
+            const uint32_t s = pixel::modulate(t[0], colour);
+            for (int r = 0; r < h; ++r)
+              d[r * SCREEN_WIDTH] = pixel::blendAdd(d[r * SCREEN_WIDTH], s);
+          }
+          k.doubledTintedAdd(d + phase, SCREEN_WIDTH, n - phase, h, t + phase, colour);
+          y += h;
+        }
+        return;
+      }
       std::array<uint32_t, SCREEN_WIDTH> prepared, texelsOnce;
       int preparedRow = -1;
       for (int y = py0; y < py1; ++y) {
@@ -150,21 +169,14 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
           if (spread) {
             // Adding reads only the colour channels of these.
             k.modulated(texelsOnce.data(), span, texelRow + first, colour);
-            if (!doubled)
-              for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
+            for (int i = 0; i < n; ++i) prepared[i] = texelsOnce[cols[i] - first];
           } else {
             std::fill(prepared.begin(), prepared.begin() + n, 0xFF000000u);
             k.texturedAdd(prepared.data(), n, texelRow, cols, contiguous, colour);
           }
         }
-        uint32_t* d = bb + y * SCREEN_WIDTH + px0;
-        if (doubled) {
-          // Pixel i takes texel (i + phase) / 2 of the row.
-          if (phase) d[0] = pixel::blendAdd(d[0], texelsOnce[0]);
-          k.doubledAdd(d + phase, n - phase, texelsOnce.data() + phase);
-        } else {
-          k.texturedAdd(d, n, prepared.data(), straight.data(), true, 0xFFFFFFFFu);
-        }
+        k.texturedAdd(bb + y * SCREEN_WIDTH + px0, n, prepared.data(), straight.data(), true,
+                      0xFFFFFFFFu);
       }
       return;
     }

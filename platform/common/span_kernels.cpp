@@ -50,8 +50,12 @@ void texturedScalar(uint32_t* d, int n, const uint32_t* row, const int* cols, bo
 
 VX_RECT_OF(texturedScalar, )
 
-void doubledAddScalar(uint32_t* d, int n, const uint32_t* texels) {
-  for (int i = 0; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+void doubledTintedAddScalar(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                            uint32_t colour) {
+  for (int y = 0; y < h; ++y)
+    for (int i = 0; i < n; ++i)
+      d[size_t(y) * stride + i] =
+          pixel::blendAdd(d[size_t(y) * stride + i], pixel::modulate(texels[i >> 1], colour));
 }
 
 void modulatedScalar(uint32_t* d, int n, const uint32_t* texels, uint32_t colour) {
@@ -155,23 +159,30 @@ __attribute__((target("sse2"), always_inline)) inline void texturedSse2(
 
 VX_RECT_OF(texturedSse2, __attribute__((target("sse2"))))
 
-__attribute__((target("sse2"))) void doubledAddSse2(uint32_t* d, int n, const uint32_t* texels) {
+// Four texels at a time, tinted once, spread over eight pixels of each row.
+__attribute__((target("sse2"))) void doubledTintedAddSse2(uint32_t* d, int stride, int n, int h,
+                                                          const uint32_t* texels,
+                                                          uint32_t colour) {
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
   const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+  const bool white = colour == 0xFFFFFFFFu;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
+    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
+    // Black texels stay black when tinted: nothing to add.
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, colourBits), _mm_setzero_si128())) ==
         0xFFFF)
       continue;
-    __m128i* p = reinterpret_cast<__m128i*>(d + i);
-    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), _mm_unpacklo_epi32(t, t)),
-                                     opaque));
-    _mm_storeu_si128(p + 1, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p + 1),
-                                                       _mm_unpackhi_epi32(t, t)),
-                                         opaque));
+    if (!white) t = modulate4(t, c16);
+    const __m128i lo = _mm_unpacklo_epi32(t, t), hi = _mm_unpackhi_epi32(t, t);
+    for (int y = 0; y < h; ++y) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + size_t(y) * stride + i);
+      _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), lo), opaque));
+      _mm_storeu_si128(p + 1, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p + 1), hi), opaque));
+    }
   }
-  for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+  if (i < n) doubledTintedAddScalar(d + i, stride, n - i, h, texels + i / 2, colour);
 }
 
 __attribute__((target("sse2"))) void modulatedSse2(uint32_t* d, int n, const uint32_t* texels,
@@ -218,6 +229,11 @@ __attribute__((target("avx2"))) inline __m256i blend8(__m256i d, __m256i s) {
   }
 }
 
+// All ones in the lanes below k, zero in the others.
+__attribute__((target("avx2"))) inline __m256i lanesBelow(int k) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 template <BlendMode M>
 __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s) {
   const __m256i s8 = _mm256_set1_epi32(int(s));
@@ -245,7 +261,12 @@ __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s
       _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
     }
   }
-  for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
+  if (i < n) {
+    // The last up to 7 pixels in one masked step.
+    const __m256i lanes = lanesBelow(n - i);
+    int* p = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(p, lanes, blend8<M>(_mm256_maskload_epi32(p, lanes), s8));
+  }
 }
 
 template <BlendMode M>
@@ -262,40 +283,88 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
                                      4);
     if (!white) s8 = modulate8(s8, c16);
-    // Eight texels that change nothing (no alpha; no colour to add) are passed over.
-    const __m256i nothing =
-        _mm256_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
-    if (_mm256_testz_si256(s8, nothing)) continue;
     __m256i* p = reinterpret_cast<__m256i*>(d + i);
     if constexpr (M == BlendMode::Alpha) {
-      // Cut-out texels, each wholly opaque or wholly transparent, replace
-      // the pixel or leave it: a select in place of the blend.
-      const __m256i a = _mm256_and_si256(s8, nothing);
-      const __m256i full = _mm256_cmpeq_epi32(a, nothing);
+      // Eight texels of no alpha are passed over. Cut-out texels, each
+      // wholly opaque or wholly transparent, replace the pixel or leave it:
+      // a select in place of the blend.
+      const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+      if (_mm256_testz_si256(s8, alphaBits)) continue;
+      const __m256i a = _mm256_and_si256(s8, alphaBits);
+      const __m256i full = _mm256_cmpeq_epi32(a, alphaBits);
       const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
       if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
         _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s8, full));
         continue;
       }
     }
+    // Black texels are added all the same: along a soft-edged glow a test
+    // for them would go one way and the other in turns, and its mispredicted
+    // branches would cost more than the adds.
     _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
   }
-  for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+  if (i < n) {
+    // The last up to 7 pixels in one masked step.
+    const __m256i lanes = lanesBelow(n - i);
+    __m256i s8 =
+        contiguous
+            ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row + cols[i]), lanes)
+            : _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
+                                          _mm256_maskload_epi32(cols + i, lanes), lanes, 4);
+    if (!white) s8 = modulate8(s8, c16);
+    int* p = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(p, lanes, blend8<M>(_mm256_maskload_epi32(p, lanes), s8));
+  }
 }
 VX_RECT_OF(texturedAvx2, __attribute__((target("avx2"))))
 
-__attribute__((target("avx2"))) void doubledAddAvx2(uint32_t* d, int n, const uint32_t* texels) {
+// Eight texels at a time, tinted once, spread over sixteen pixels of each row.
+__attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int stride, int n, int h,
+                                                          const uint32_t* texels,
+                                                          uint32_t colour) {
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i colourBits = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i c16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  const bool white = colour == 0xFFFFFFFFu;
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i / 2));
-    if (_mm_testz_si128(t, _mm_set1_epi32(0x00FFFFFF))) continue;
-    const __m256i s8 = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(t), pairs);
-    __m256i* p = reinterpret_cast<__m256i*>(d + i);
-    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), s8), opaque));
+  for (; i + 16 <= n; i += 16) {
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i / 2));
+    // Black texels stay black when tinted: nothing to add.
+    if (_mm256_testz_si256(t, colourBits)) continue;
+    if (!white) t = modulate8(t, c16);
+    const __m256i lo = _mm256_permutevar8x32_epi32(t, firstHalf);
+    const __m256i hi = _mm256_permutevar8x32_epi32(t, secondHalf);
+    for (int y = 0; y < h; ++y) {
+      __m256i* p = reinterpret_cast<__m256i*>(d + size_t(y) * stride + i);
+      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), lo), opaque));
+      _mm256_storeu_si256(p + 1,
+                          _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p + 1), hi), opaque));
+    }
   }
-  for (; i < n; ++i) d[i] = pixel::blendAdd(d[i], texels[i >> 1]);
+  if (i < n) {
+    // The last up to 15 pixels in one masked step: lanes past the end are
+    // neither read nor written.
+    const int left = n - i;
+    const __m256i texelLanes = lanesBelow((left + 1) / 2);
+    __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(texels + i / 2), texelLanes);
+    if (!white) t = modulate8(t, c16);
+    const __m256i lo = _mm256_permutevar8x32_epi32(t, firstHalf);
+    const __m256i hi = _mm256_permutevar8x32_epi32(t, secondHalf);
+    const __m256i loLanes = lanesBelow(left), hiLanes = lanesBelow(left - 8);
+    for (int y = 0; y < h; ++y) {
+      int* p = reinterpret_cast<int*>(d + size_t(y) * stride + i);
+      _mm256_maskstore_epi32(
+          p, loLanes,
+          _mm256_or_si256(_mm256_adds_epu8(_mm256_maskload_epi32(p, loLanes), lo), opaque));
+      if (left > 8)
+        _mm256_maskstore_epi32(
+            p + 8, hiLanes,
+            _mm256_or_si256(_mm256_adds_epu8(_mm256_maskload_epi32(p + 8, hiLanes), hi), opaque));
+    }
+  }
 }
 
 __attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uint32_t* texels,
@@ -314,17 +383,17 @@ __attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uin
 
 constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
                               constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
-                              texturedScalar<BlendMode::Add>, doubledAddScalar,
-                              modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
+                              texturedScalar<BlendMode::Add>,
+                              doubledTintedAddScalar, modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
                               texturedScalarRect<BlendMode::Add>};
 #ifdef VX_X86_SPANS
 constexpr SpanKernels kSse2{"SSE2", constantSse2<BlendMode::Alpha>, constantSse2<BlendMode::Add>,
                             texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>,
-                            doubledAddSse2, modulatedSse2, texturedSse2Rect<BlendMode::Alpha>,
+                            doubledTintedAddSse2, modulatedSse2, texturedSse2Rect<BlendMode::Alpha>,
                             texturedSse2Rect<BlendMode::Add>};
 constexpr SpanKernels kAvx2{"AVX2", constantAvx2<BlendMode::Alpha>, constantAvx2<BlendMode::Add>,
                             texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>,
-                            doubledAddAvx2, modulatedAvx2, texturedAvx2Rect<BlendMode::Alpha>,
+                            doubledTintedAddAvx2, modulatedAvx2, texturedAvx2Rect<BlendMode::Alpha>,
                             texturedAvx2Rect<BlendMode::Add>};
 #endif
 

@@ -21,9 +21,12 @@ struct SpanKernels {
                         uint32_t colour);
   void (*texturedAdd)(uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous,
                       uint32_t colour);
-  // d[i] = blend(d[i], texels[i / 2]) by one / one: a row of texels already
-  // modulated, magnified twice sideways.
-  void (*doubledAdd)(uint32_t* d, int n, const uint32_t* texels);
+  // A row of texels magnified twice sideways, added (one / one) to h rows
+  // stride pixels apart: d[y * stride + i] = blend(d[y * stride + i],
+  // modulate(texels[i / 2], colour)), each texel tinted once for all its
+  // pixels.
+  void (*doubledTintedAdd)(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                           uint32_t colour);
   // d[i] = modulate(texels[i], colour): a row of texels tinted once, to be
   // added from many times.
   void (*modulated)(uint32_t* d, int n, const uint32_t* texels, uint32_t colour);

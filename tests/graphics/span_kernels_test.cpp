@@ -2,8 +2,8 @@
 // pixel for pixel: both blend modes, white and tinted colours, texel alphas
 // of 0, 255 and between (blocks of cut-out texels only, and blocks where one
 // texel in between spoils the cut-out), straight and scattered texel reads,
-// texel rows magnified twice, and lengths that leave every possible tail
-// after the 4- and 8-pixel blocks.
+// texel rows magnified twice onto several rows at once, and lengths that
+// leave every possible tail after the 4-, 8- and 16-pixel blocks.
 #include "platform/common/span_kernels.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +87,16 @@ TEST(SpanKernels, EverySimdKernelGivesTheReferencePixels) {
           got(b.data(), n, row.data(), cols.data(), !c.scattered, c.colour);
           ASSERT_EQ(a, b) << "textured";
         }
-        {
-          std::vector<uint32_t> a = dest, b = dest;
-          ref.doubledAdd(a.data(), n, row.data() + first);
-          k->doubledAdd(b.data(), n, row.data() + first);
-          ASSERT_EQ(a, b) << "doubled";
+        // Magnified twice onto one, two and three rows of a wider picture:
+        // each row gets the whole run, the pixels between rows none.
+        for (int h = 1; h <= 3; ++h) {
+          const int stride = n + 5;
+          std::vector<uint32_t> a(size_t(stride) * h);
+          for (uint32_t& d : a) d = 0xFF000000u | (rng() & 0xFFFFFF);
+          std::vector<uint32_t> b = a;
+          ref.doubledTintedAdd(a.data(), stride, n, h, row.data() + first, c.colour);
+          k->doubledTintedAdd(b.data(), stride, n, h, row.data() + first, c.colour);
+          ASSERT_EQ(a, b) << "doubled onto " << h << " rows";
         }
         {
           std::vector<uint32_t> a(n, 0xDEADBEEFu), b = a;
