@@ -19,6 +19,11 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+// The whole picture, SCREEN_WIDTH x SCREEN_HEIGHT from the top left.
+inline bool isWholePicture(const PixelRect& r) {
+  return r == PixelRect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+}
+
 // A pre-transformed vertex: screen position, depth, reciprocal w, ARGB
 // colour, texture coordinates (0..1 over the whole texture).
 struct ScreenVertex {

@@ -54,10 +54,7 @@ void RenderDevice::setBlend(int source, int destination) {
 
 bool RenderDevice::present(PixelRect source, PixelRect destination) {
   if (!presenter_) return true;
-  const auto whole = [](PixelRect r) {
-    return r.left == 0 && r.top == 0 && r.right == SCREEN_WIDTH && r.bottom == SCREEN_HEIGHT;
-  };
-  const bool unmoved = whole(source) && whole(destination);
+  const bool unmoved = isWholePicture(source) && isWholePicture(destination);
   // A moved picture (a shake) is written from our own buffer: the window's
   // then no longer holds the frame as drawn.
   if (!unmoved) leavePlane();

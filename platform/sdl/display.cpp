@@ -136,10 +136,7 @@ class SurfacePresenter : public Presenter {
     scaleNearest(pixels, SCREEN_WIDTH, source, window, destination, columns_);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (SDL_UpdateWindowSurface(window_) != 0) return false;
-    const auto whole = [](PixelRect r) {
-      return r.left == 0 && r.top == 0 && r.right == SCREEN_WIDTH && r.bottom == SCREEN_HEIGHT;
-    };
-    if (whole(source) && whole(destination) && s->w == SCREEN_WIDTH && s->h == SCREEN_HEIGHT &&
+    if (isWholePicture(source) && isWholePicture(destination) && s->w == SCREEN_WIDTH && s->h == SCREEN_HEIGHT &&
         s->pitch == SCREEN_WIDTH * 4 && !SDL_MUSTLOCK(s))
       plane_ = static_cast<uint32_t*>(s->pixels);
     noteFramePresented();
