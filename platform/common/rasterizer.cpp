@@ -28,8 +28,10 @@ constexpr double TEXCOORD_LIMIT = double(1 << 16);
 // of its source rectangle, whatever its scale or a rotation by right angles.
 constexpr double SAMPLE_NUDGE = 1.0 / 256;
 
-bool usablePosition(float v) { return std::isfinite(v) && std::fabs(v) < POSITION_LIMIT; }
-bool usableTexcoord(float v) { return std::isfinite(v) && std::fabs(v) < TEXCOORD_LIMIT; }
+// A NaN compares false and an infinity is beyond the limit: both are
+// refused by the one comparison.
+bool usablePosition(float v) { return std::fabs(v) < POSITION_LIMIT; }
+bool usableTexcoord(float v) { return std::fabs(v) < TEXCOORD_LIMIT; }
 bool usable(const ScreenVertex& v) {
   return usablePosition(v.x) && usablePosition(v.y) && usableTexcoord(v.u) &&
          usableTexcoord(v.v);
@@ -239,6 +241,18 @@ uint32_t blendAny(uint32_t d, uint32_t s, int src, int dst) {
   return pixel::blendOther(d, s, src, dst);
 }
 
+// An unscaled image's texel offset: t0 + (p - s0) when t0 and s0 are whole
+// numbers and the step is exactly 1, the case texelIndices counts out as
+// t0 + (p - s0) with no scaling. False in every other case.
+bool unscaledTexelStart(int64_t p0, double t0, double s0, double step, int* start) {
+  const double wholeLimit = double(int64_t(1) << 30);
+  if (step != 1.0 || !(std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit) ||
+      double(int64_t(t0)) != t0 || double(int64_t(s0)) != s0)
+    return false;
+  *start = int(t0) + int(p0 - int64_t(s0));
+  return true;
+}
+
 // floor(a / b) for b > 0.
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -272,8 +286,31 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
     const double sy0 = double(y0) / ONE, sy1 = double(y1) / ONE;
     const double u0 = v[0].u * W, u1 = v[1].u * W, t0 = v[0].v * H, t1 = v[3].v * H;
     const double du = (u1 - u0) / (sx1 - sx0), dv = (t1 - t0) / (sy1 - sy0);
-    contiguous = texelIndices(cols.data(), px0, int(px1 - px0), u0, sx0, du, texture->width());
-    texelIndices(rows.data(), py0, int(py1 - py0), t0, sy0, dv, texture->height());
+    // An unscaled image on whole pixels that does not wrap round the
+    // texture reads one block of texels straight through: the row kernels
+    // take it as it is, with no tables of texel indices. Two pixels or more
+    // sample two texels or more, so this is never the one-texel fill.
+    const int n = int(px1 - px0), h = int(py1 - py0);
+    const BlendMode mode = pixel::blendMode(src, dst);
+    int col0, row0;
+    if (mode != BlendMode::Other && n * h > 1 &&
+        unscaledTexelStart(px0, u0, sx0, du, &col0) &&
+        unscaledTexelStart(py0, t0, sy0, dv, &row0)) {
+      col0 &= texture->width() - 1;
+      row0 &= texture->height() - 1;
+      if (col0 + n <= texture->width() && row0 + h <= texture->height()) {
+        const SpanKernels& k = bestSpans();
+        uint32_t* const d = target_ + py0 * SCREEN_WIDTH + px0;
+        const uint32_t* const t = texture->texels() + size_t(row0) * texture->width() + col0;
+        if (mode == BlendMode::Alpha)
+          k.texturedAlphaBlock(d, SCREEN_WIDTH, n, h, t, texture->width(), v[0].colour);
+        else
+          k.texturedAddBlock(d, SCREEN_WIDTH, n, h, t, texture->width(), v[0].colour);
+        return true;
+      }
+    }
+    contiguous = texelIndices(cols.data(), px0, n, u0, sx0, du, texture->width());
+    texelIndices(rows.data(), py0, h, t0, sy0, dv, texture->height());
   }
   fillRectAnyBlend(target_, int(px0), int(px1), int(py0), int(py1), cols.data(),
                    contiguous, rows.data(), texture, v[0].colour, src, dst);

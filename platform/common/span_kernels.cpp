@@ -50,6 +50,26 @@ void texturedScalar(uint32_t* d, int n, const uint32_t* row, const int* cols, bo
 
 VX_RECT_OF(texturedScalar, )
 
+template <BlendMode M>
+void texturedScalarBlock(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                         int texWidth, uint32_t colour) {
+  for (int y = 0; y < h; ++y) {
+    uint32_t* to = d + size_t(y) * stride;
+    const uint32_t* from = texels + size_t(y) * texWidth;
+    for (int i = 0; i < n; ++i) to[i] = blendOne<M>(to[i], pixel::modulate(from[i], colour));
+  }
+}
+
+// A block of h rows reading texels straight through: READS<M, true> for
+// each row, called from one place so its set-up is done once.
+#define VX_BLOCK_OF(NAME, READS, ATTRIBUTES)                                                   \
+  template <BlendMode M>                                                                      \
+  ATTRIBUTES void NAME(uint32_t* d, int stride, int n, int h, const uint32_t* texels,          \
+                       int texWidth, uint32_t colour) {                                        \
+    for (int y = 0; y < h; ++y)                                                               \
+      READS<M, true>(d + size_t(y) * stride, n, texels + size_t(y) * texWidth, nullptr, colour); \
+  }
+
 void doubledTintedAddScalar(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
                             uint32_t colour) {
   for (int y = 0; y < h; ++y)
@@ -126,16 +146,18 @@ __attribute__((target("sse2"))) void constantSse2(uint32_t* d, int n, uint32_t s
   for (; i < n; ++i) d[i] = blendOne<M>(d[i], s);
 }
 
-template <BlendMode M>
-__attribute__((target("sse2"), always_inline)) inline void texturedSse2(
-    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
+// Straight: pixel i reads row[i], and cols is not looked at; otherwise it
+// reads row[cols[i]].
+template <BlendMode M, bool Straight>
+__attribute__((target("sse2"), always_inline)) inline void texturedSse2Reads(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
   const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    __m128i s4 = contiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + cols[i]))
-                            : _mm_set_epi32(int(row[cols[i + 3]]), int(row[cols[i + 2]]),
-                                            int(row[cols[i + 1]]), int(row[cols[i]]));
+    __m128i s4 = Straight ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i))
+                          : _mm_set_epi32(int(row[cols[i + 3]]), int(row[cols[i + 2]]),
+                                          int(row[cols[i + 1]]), int(row[cols[i]]));
     if (!white) s4 = modulate4(s4, c16);
     // Four texels that change nothing (no alpha; no colour to add) are passed over.
     const __m128i nothing = _mm_set1_epi32(int(M == BlendMode::Add ? 0x00FFFFFFu : 0xFF000000u));
@@ -154,10 +176,19 @@ __attribute__((target("sse2"), always_inline)) inline void texturedSse2(
     }
     _mm_storeu_si128(p, blend4<M>(_mm_loadu_si128(p), s4));
   }
-  for (; i < n; ++i) d[i] = blendOne<M>(d[i], pixel::modulate(row[cols[i]], colour));
+  for (; i < n; ++i)
+    d[i] = blendOne<M>(d[i], pixel::modulate(row[Straight ? i : cols[i]], colour));
+}
+
+template <BlendMode M>
+__attribute__((target("sse2"), always_inline)) inline void texturedSse2(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
+  if (!contiguous) return texturedSse2Reads<M, false>(d, n, row, cols, colour);
+  if (n > 0) texturedSse2Reads<M, true>(d, n, row + cols[0], cols, colour);
 }
 
 VX_RECT_OF(texturedSse2, __attribute__((target("sse2"))))
+VX_BLOCK_OF(texturedSse2Block, texturedSse2Reads, __attribute__((target("sse2"))))
 
 // Four texels at a time, tinted once, spread over eight pixels of each row.
 __attribute__((target("sse2"))) void doubledTintedAddSse2(uint32_t* d, int stride, int n, int h,
@@ -269,16 +300,18 @@ __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s
   }
 }
 
-template <BlendMode M>
-__attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
-    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
+// Straight: pixel i reads row[i], and cols is not looked at; otherwise it
+// reads row[cols[i]].
+template <BlendMode M, bool Straight>
+__attribute__((target("avx2"), always_inline)) inline void texturedAvx2Reads(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
   const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i s8 =
-        contiguous
-            ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + cols[i]))
+        Straight
+            ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i))
             : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row),
                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
                                      4);
@@ -307,8 +340,8 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
     // The last up to 7 pixels in one masked step.
     const __m256i lanes = lanesBelow(n - i);
     __m256i s8 =
-        contiguous
-            ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row + cols[i]), lanes)
+        Straight
+            ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row + i), lanes)
             : _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
                                           _mm256_maskload_epi32(cols + i, lanes), lanes, 4);
     if (!white) s8 = modulate8(s8, c16);
@@ -316,7 +349,15 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
     _mm256_maskstore_epi32(p, lanes, blend8<M>(_mm256_maskload_epi32(p, lanes), s8));
   }
 }
+
+template <BlendMode M>
+__attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
+    uint32_t* d, int n, const uint32_t* row, const int* cols, bool contiguous, uint32_t colour) {
+  if (!contiguous) return texturedAvx2Reads<M, false>(d, n, row, cols, colour);
+  if (n > 0) texturedAvx2Reads<M, true>(d, n, row + cols[0], cols, colour);
+}
 VX_RECT_OF(texturedAvx2, __attribute__((target("avx2"))))
+VX_BLOCK_OF(texturedAvx2Block, texturedAvx2Reads, __attribute__((target("avx2"))))
 
 // Eight texels at a time, tinted once, spread over sixteen pixels of each row.
 __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int stride, int n, int h,
@@ -380,21 +421,26 @@ __attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uin
 }
 #endif
 #undef VX_RECT_OF
+#undef VX_BLOCK_OF
 
 constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
                               constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
                               texturedScalar<BlendMode::Add>,
                               doubledTintedAddScalar, modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
-                              texturedScalarRect<BlendMode::Add>};
+                              texturedScalarRect<BlendMode::Add>,
+                              texturedScalarBlock<BlendMode::Alpha>,
+                              texturedScalarBlock<BlendMode::Add>};
 #ifdef VX_X86_SPANS
 constexpr SpanKernels kSse2{"SSE2", constantSse2<BlendMode::Alpha>, constantSse2<BlendMode::Add>,
                             texturedSse2<BlendMode::Alpha>, texturedSse2<BlendMode::Add>,
                             doubledTintedAddSse2, modulatedSse2, texturedSse2Rect<BlendMode::Alpha>,
-                            texturedSse2Rect<BlendMode::Add>};
+                            texturedSse2Rect<BlendMode::Add>,
+                            texturedSse2Block<BlendMode::Alpha>, texturedSse2Block<BlendMode::Add>};
 constexpr SpanKernels kAvx2{"AVX2", constantAvx2<BlendMode::Alpha>, constantAvx2<BlendMode::Add>,
                             texturedAvx2<BlendMode::Alpha>, texturedAvx2<BlendMode::Add>,
                             doubledTintedAddAvx2, modulatedAvx2, texturedAvx2Rect<BlendMode::Alpha>,
-                            texturedAvx2Rect<BlendMode::Add>};
+                            texturedAvx2Rect<BlendMode::Add>,
+                            texturedAvx2Block<BlendMode::Alpha>, texturedAvx2Block<BlendMode::Add>};
 #endif
 
 }  // namespace

@@ -38,6 +38,13 @@ struct SpanKernels {
   void (*texturedAddRect)(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
                           int texWidth, const int* rows, const int* cols, bool contiguous,
                           uint32_t colour);
+  // The same for a block of texels read straight through, as an unscaled
+  // image's are: row y of d, stride pixels after the one before, reads the n
+  // texels from texels + y * texWidth on. No index tables to fill or read.
+  void (*texturedAlphaBlock)(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                             int texWidth, uint32_t colour);
+  void (*texturedAddBlock)(uint32_t* d, int stride, int n, int h, const uint32_t* texels,
+                           int texWidth, uint32_t colour);
 };
 
 const SpanKernels& scalarSpans();

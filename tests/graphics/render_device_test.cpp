@@ -67,6 +67,72 @@ TEST(RenderDevice, StretchedImagesBlendEveryPixelByTheRules) {
   }
 }
 
+// Unscaled images, which read their texels straight through without index
+// tables: from an offset into the texture, cut by each edge of the screen
+// (the first texel then moves with the cut), wrapping round the texture's
+// right and bottom edges and from before its start, once round it and on,
+// one pixel wide or high and a single pixel, on half pixels, alpha-blended,
+// added and replaced.
+// Every pixel is the texel its centre (nudged by 1/256) samples, modulated
+// and blended.
+TEST(RenderDevice, UnscaledImagesSampleEachPixelsOwnTexel) {
+  std::mt19937 rng(9);
+  DeviceTexture tex(32, 16);
+  for (int i = 0; i < 32 * 16; ++i) {
+    const uint32_t v = rng(), a = (v & 3) == 0 ? 0 : (v & 3) == 1 ? 0xFF : (v >> 24);
+    tex.texels()[i] = a << 24 | (rng() & 0xFFFFFF);
+  }
+  struct Case {
+    float x, y;
+    int left, top, width, height;  // texels of the source
+    int src, dst;
+    uint32_t colour;
+  } cases[] = {
+      {100, 50, 4, 2, 8, 8, 5, 6, 0xFFFFFFFF},     {200, 60, 9, 3, 20, 11, 5, 6, 0xFFC08040},
+      {-3, 70, 0, 0, 8, 8, 5, 6, 0xFFFFFFFF},      {300, -5, 3, 1, 8, 8, 2, 2, 0xFF808080},
+      {636, 90, 0, 0, 8, 8, 2, 2, 0xFFFFFFFF},     {50, 476, 0, 4, 9, 8, 5, 6, 0x80FFFFFF},
+      {400, 200, 28, 0, 8, 8, 5, 6, 0xFFFFFFFF},   {410, 220, 0, 12, 8, 8, 2, 2, 0xFFFFFFFF},
+      {420, 240, -4, -2, 8, 8, 5, 6, 0xFFFFFFFF},  {10, 10, 5, 5, 1, 9, 5, 6, 0xFFFFFFFF},
+      {20, 10, 5, 5, 9, 1, 2, 2, 0xFF406080},      {30, 10, 7, 7, 1, 1, 5, 6, 0xFFFFFFFF},
+      {60.5f, 30.5f, 0, 0, 8, 8, 5, 6, 0xFFFFFFFF}, {500, 300, 2, 2, 12, 6, 2, 1, 0xFF123456},
+      // Once round the texture and one texel on: the first and the last
+      // pixel of each row sample the same texel, those between others.
+      {100, 300, 0, 0, 33, 1, 5, 6, 0xFFFFFFFF},   {100, 320, 31, 15, 2, 2, 2, 2, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " texels " << c.left << ","
+                                    << c.top << " " << c.width << "x" << c.height << " blend "
+                                    << c.src << "/" << c.dst);
+    RenderDevice dev;
+    dev.clear(BG);
+    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+    std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+    dev.beginScene();
+    dev.setBlend(c.src, c.dst);
+    dev.setTexture(&tex);
+    const float x1 = c.x + float(c.width), y1 = c.y + float(c.height);
+    const float u0 = float(c.left) / 32, u1 = float(c.left + c.width) / 32;
+    const float v0 = float(c.top) / 16, v1 = float(c.top + c.height) / 16;
+    const ScreenVertex quad[4] = {{c.x, c.y, 0, 1, c.colour, u0, v0},
+                                  {x1, c.y, 0, 1, c.colour, u1, v0},
+                                  {x1, y1, 0, 1, c.colour, u1, v1},
+                                  {c.x, y1, 0, 1, c.colour, u0, v1}};
+    dev.drawTriangleFan(quad, 4);
+    for (int y = std::max(0, int(std::ceil(c.y))); y < std::min(480, int(std::ceil(y1))); ++y)
+      for (int x = std::max(0, int(std::ceil(c.x))); x < std::min(640, int(std::ceil(x1))); ++x) {
+        const int tx = int(std::floor(c.left + (x + 1.0 / 256 - c.x))) & 31;
+        const int ty = int(std::floor(c.top + (y + 1.0 / 256 - c.y))) & 15;
+        uint32_t& d = want[size_t(y) * 640 + size_t(x)];
+        const uint32_t s = picture::refModulate(tex.texel(tx, ty), c.colour);
+        d = c.src == 5 ? picture::refAlphaBlend(d, s)
+            : c.dst == 2 ? picture::refAdd(d, s)
+                         : 0xFF000000u | s;
+      }
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(dev.pixels()[i], want[i]) << "at " << i % 640 << "," << i / 640;
+  }
+}
+
 TEST(RenderDevice, FanCoversEachPixelOnceByTheTopLeftRule) {
   RenderDevice dev;
   dev.clear(BG);

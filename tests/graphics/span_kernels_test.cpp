@@ -148,6 +148,44 @@ TEST(SpanKernels, RectanglesBlendEachRowFromItsOwnTexelRow) {
       }
 }
 
+// The block kernels of unscaled images: h rows, each reading its n texels
+// straight on from its own texel row, against the reference row kernel row
+// by row. The block starts inside the texture and its rows are texWidth
+// apart, so a kernel that read one row for all, stepped by the destination's
+// stride, or ran past n would show.
+TEST(SpanKernels, BlocksReadEachRowsTexelsStraightOn) {
+  const platform::SpanKernels& ref = platform::scalarSpans();
+  std::vector<const platform::SpanKernels*> kernels = simdKernels();
+  kernels.push_back(&ref);
+  std::mt19937 rng(78);
+  constexpr int texWidth = 64, texRows = 12, stride = 70, firstRow = 2, firstCol = 5;
+  for (const platform::SpanKernels* k : kernels)
+    for (const Case& c : kCases)
+      for (int n : {1, 3, 8, 9, 17, 40})
+        for (int h : {1, 2, 8, 10}) {
+          SCOPED_TRACE(testing::Message() << k->name << ", " << c.name << ", " << n << " x " << h);
+          std::vector<uint32_t> texels(texWidth * texRows);
+          for (uint32_t& t : texels) t = texel(rng, c.alphaKind);
+          std::vector<int> cols(n);
+          for (int i = 0; i < n; ++i) cols[i] = firstCol + i;
+          std::vector<uint32_t> dest(stride * h);
+          for (uint32_t& d : dest) d = 0xFF000000u | (rng() & 0xFFFFFF);
+          using Row = void (*)(uint32_t*, int, const uint32_t*, const int*, bool, uint32_t);
+          using Block = void (*)(uint32_t*, int, int, int, const uint32_t*, int, uint32_t);
+          const std::pair<Row, Block> pairs[] = {{ref.texturedAlpha, k->texturedAlphaBlock},
+                                                 {ref.texturedAdd, k->texturedAddBlock}};
+          const uint32_t* start = texels.data() + firstRow * texWidth + firstCol;
+          for (const auto& [row, block] : pairs) {
+            std::vector<uint32_t> a = dest, b = dest;
+            for (int y = 0; y < h; ++y)
+              row(a.data() + y * stride, n, texels.data() + (firstRow + y) * texWidth, cols.data(),
+                  false, c.colour);
+            block(b.data(), stride, n, h, start, texWidth, c.colour);
+            ASSERT_EQ(a, b);
+          }
+        }
+}
+
 // Every channel value against every alpha, once through each kernel, for
 // texels and for constant colours.
 TEST(SpanKernels, AllChannelAndAlphaPairsBlendAlike) {
