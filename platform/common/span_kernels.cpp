@@ -357,7 +357,53 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2(
   if (n > 0) texturedAvx2Reads<M, true>(d, n, row + cols[0], cols, colour);
 }
 VX_RECT_OF(texturedAvx2, __attribute__((target("avx2"))))
-VX_BLOCK_OF(texturedAvx2Block, texturedAvx2Reads, __attribute__((target("avx2"))))
+
+// An unscaled block strip by strip: eight columns of every row, then the
+// next eight, so the set-up is done once per block and a glyph's rows of
+// eight pixels are one step each; the last strip of up to seven columns is
+// read and written through a lane mask. The same pixels as
+// texturedAvx2Reads row by row.
+template <BlendMode M>
+__attribute__((target("avx2"))) void texturedAvx2Block(uint32_t* d, int stride, int n, int h,
+                                                      const uint32_t* texels, int texWidth,
+                                                      uint32_t colour) {
+  const bool white = colour == 0xFFFFFFFFu;
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
+  const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint32_t* t = texels + i;
+    uint32_t* p = d + i;
+    for (int y = 0; y < h; ++y, t += texWidth, p += stride) {
+      __m256i s8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
+      if (!white) s8 = modulate8(s8, c16);
+      __m256i* q = reinterpret_cast<__m256i*>(p);
+      if constexpr (M == BlendMode::Alpha) {
+        // As in the row kernel: no alpha passed over, cut-out texels selected.
+        if (_mm256_testz_si256(s8, alphaBits)) continue;
+        const __m256i a = _mm256_and_si256(s8, alphaBits);
+        const __m256i full = _mm256_cmpeq_epi32(a, alphaBits);
+        const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
+          _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), s8, full));
+          continue;
+        }
+      }
+      _mm256_storeu_si256(q, blend8<M>(_mm256_loadu_si256(q), s8));
+    }
+  }
+  if (i < n) {
+    const __m256i lanes = lanesBelow(n - i);
+    const uint32_t* t = texels + i;
+    uint32_t* p = d + i;
+    for (int y = 0; y < h; ++y, t += texWidth, p += stride) {
+      __m256i s8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(t), lanes);
+      if (!white) s8 = modulate8(s8, c16);
+      int* q = reinterpret_cast<int*>(p);
+      _mm256_maskstore_epi32(q, lanes, blend8<M>(_mm256_maskload_epi32(q, lanes), s8));
+    }
+  }
+}
 
 // Eight texels at a time, tinted once, spread over sixteen pixels of each row.
 __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int stride, int n, int h,
