@@ -57,10 +57,16 @@ int64_t lastPixelAtOrBefore(int64_t fixed) { return fixed >> SUBPIXEL_BITS; }
 // Nearest texel of a coordinate in texel units, wrapped into the texture.
 // The floor is taken by truncating and stepping down below zero: the same
 // value as std::floor for every coordinate that fits 64 bits, without a call.
-int texelIndex(double t, int size) {
+int64_t texelFloor(double t) {
   int64_t whole = int64_t(t);
   if (double(whole) > t) --whole;
-  return int(whole & (size - 1));
+  return whole;
+}
+int texelIndex(double t, int size) { return int(texelFloor(t) & (size - 1)); }
+
+// The coordinate, in texel units, that pixel p of a row or column samples.
+double sampleAt(int64_t p, double t0, double s0, double step) {
+  return t0 + (double(p) + SAMPLE_NUDGE - s0) * step;
 }
 
 // The texel index of each pixel p0, p0 + 1, ... of a row or column:
@@ -70,7 +76,12 @@ int texelIndex(double t, int size) {
 // the next whole number above (p - s0) / 2^k. Those indices are counted out
 // directly; any other step takes the sum for each pixel.
 // True when the indices run straight on by one, as an unscaled image's do.
-bool texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step, int size) {
+// twice, when given, tells whether they were counted out magnified exactly
+// twice without wrapping round the texture: out[i] == out[0] + ((i + phase)
+// >> 1), phase being 0 when out[1] == out[0] and 1 otherwise.
+bool texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step, int size,
+                  bool* twice = nullptr) {
+  if (twice) *twice = false;
   const double wholeLimit = double(int64_t(1) << 30);
   if (std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit && double(int64_t(t0)) == t0 &&
       double(int64_t(s0)) == s0) {
@@ -80,12 +91,14 @@ bool texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step
       // wrap are those of the 64-bit formula.
       const int base = int(t0), from = int(p0 - int64_t(s0)), mask = size - 1;
       for (int i = 0; i < n; ++i) out[i] = (base + ((from + i) >> k)) & mask;
+      if (twice && k == 1 && n > 0)
+        *twice = out[0] + (((from + n - 1) >> 1) - (from >> 1)) <= mask;
       return n <= 1 || (k == 0 && out[0] + n - 1 <= mask);
     }
   }
   bool straight = true;
   for (int i = 0; i < n; ++i) {
-    out[i] = texelIndex(t0 + (double(p0 + i) + SAMPLE_NUDGE - s0) * step, size);
+    out[i] = texelIndex(sampleAt(p0 + i, t0, s0, step), size);
     straight = straight && (i == 0 || out[i] == out[i - 1] + 1);
   }
   return straight;
@@ -117,10 +130,11 @@ void fillConstant(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, 
 
 template <BlendMode M>
 // contiguous: cols[i] == cols[0] + i, so unscaled images read each row's
-// texels straight through.
+// texels straight through. twice: the columns are known to be magnified
+// exactly twice (texelIndices), so need no looking over.
 void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                  bool contiguous, const int* rows, const DeviceTexture& tex, uint32_t colour,
-                  int src, int dst) {
+                  bool contiguous, bool twice, const int* rows, const DeviceTexture& tex,
+                  uint32_t colour, int src, int dst) {
   const int n = px1 - px0;
   const SpanKernels& k = bestSpans();
   if constexpr (M == BlendMode::Add) {
@@ -135,14 +149,17 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
       }();
       // Stretched sideways too, the row reads fewer texels than it has
       // pixels: those texels are modulated once each, then spread out.
-      const auto [lowest, highest] = std::minmax_element(cols, cols + n);
+      // Columns magnified twice run on from the first to the last.
+      const auto [lowest, highest] =
+          twice ? std::pair(cols, cols + n - 1) : std::minmax_element(cols, cols + n);
       const int first = *lowest, span = *highest - *lowest + 1;
       const bool spread = !contiguous && span < n;
       // Magnified exactly twice, the row repeats each texel in two
       // neighbouring pixels, perhaps after a first pixel of its own.
       const int phase = n > 1 && cols[1] == cols[0] ? 0 : 1;
       bool doubled = spread;
-      for (int i = 0; doubled && i < n; ++i) doubled = cols[i] == cols[0] + ((i + phase) >> 1);
+      for (int i = 0; doubled && !twice && i < n; ++i)
+        doubled = cols[i] == cols[0] + ((i + phase) >> 1);
       if (doubled) {
         // Pixel i takes texel (i + phase) / 2 of the row: each texel is
         // tinted once as it is read, for all the screen rows reading its row.
@@ -204,7 +221,8 @@ void fillTextured(uint32_t* bb, int px0, int px1, int py0, int py1, const int* c
 // cols[x - px0], rows[y - py0] (or the plain colour without a texture).
 template <BlendMode M>
 void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols, bool contiguous,
-              const int* rows, const DeviceTexture* tex, uint32_t colour, int src, int dst) {
+              bool twice, const int* rows, const DeviceTexture* tex, uint32_t colour, int src,
+              int dst) {
   if (!tex) return fillConstant<M>(bb, px0, px1, py0, py1, colour, src, dst);
   bool oneTexel = true;
   for (int i = 1; oneTexel && i < px1 - px0; ++i) oneTexel = cols[i] == cols[0];
@@ -213,22 +231,31 @@ void fillRect(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
     uint32_t s = pixel::modulate(tex->texel(cols[0], rows[0]), colour);
     return fillConstant<M>(bb, px0, px1, py0, py1, s, src, dst);
   }
-  fillTextured<M>(bb, px0, px1, py0, py1, cols, contiguous, rows, *tex, colour, src, dst);
+  fillTextured<M>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, *tex, colour, src, dst);
 }
 
 void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const int* cols,
-                      bool contiguous, const int* rows, const DeviceTexture* tex, uint32_t colour,
-                      int src, int dst) {
+                      bool contiguous, bool twice, const int* rows, const DeviceTexture* tex,
+                      uint32_t colour, int src, int dst) {
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex, colour,
+      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex, colour,
                                         src, dst);
     case BlendMode::Add:
-      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex, colour,
+      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex, colour,
                                       src, dst);
     case BlendMode::Other:
-      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, contiguous, rows, tex,
+      return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex,
                                         colour, src, dst);
+  }
+}
+
+void fillConstantAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
+                          int dst) {
+  switch (pixel::blendMode(src, dst)) {
+    case BlendMode::Alpha: return fillConstant<BlendMode::Alpha>(bb, px0, px1, py0, py1, s, src, dst);
+    case BlendMode::Add: return fillConstant<BlendMode::Add>(bb, px0, px1, py0, py1, s, src, dst);
+    case BlendMode::Other: return fillConstant<BlendMode::Other>(bb, px0, px1, py0, py1, s, src, dst);
   }
 }
 
@@ -279,7 +306,7 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
   // Only the first px1 - px0 and py1 - py0 entries are filled and read.
   std::array<int, SCREEN_WIDTH> cols;
   std::array<int, SCREEN_HEIGHT> rows;
-  bool contiguous = false;
+  bool contiguous = false, twice = false;
   if (texture) {
     const double W = texture->width(), H = texture->height();
     const double sx0 = double(x0) / ONE, sx1 = double(x1) / ONE;
@@ -309,11 +336,24 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
         return true;
       }
     }
-    contiguous = texelIndices(cols.data(), px0, n, u0, sx0, du, texture->width());
+    // One texel stretched over the whole quad (a fade's layer) is one
+    // colour: the sampled coordinate only ever moves one way along a row or
+    // column, so when the first and last pixels sample the same texel, not
+    // wrapped round, every pixel between does too.
+    const double uFirst = sampleAt(px0, u0, sx0, du), vFirst = sampleAt(py0, t0, sy0, dv);
+    if (texelFloor(uFirst) == texelFloor(sampleAt(px1 - 1, u0, sx0, du)) &&
+        texelFloor(vFirst) == texelFloor(sampleAt(py1 - 1, t0, sy0, dv))) {
+      const uint32_t texel = texture->texel(texelIndex(uFirst, texture->width()),
+                                            texelIndex(vFirst, texture->height()));
+      fillConstantAnyBlend(target_, int(px0), int(px1), int(py0), int(py1),
+                           pixel::modulate(texel, v[0].colour), src, dst);
+      return true;
+    }
+    contiguous = texelIndices(cols.data(), px0, n, u0, sx0, du, texture->width(), &twice);
     texelIndices(rows.data(), py0, h, t0, sy0, dv, texture->height());
   }
   fillRectAnyBlend(target_, int(px0), int(px1), int(py0), int(py1), cols.data(),
-                   contiguous, rows.data(), texture, v[0].colour, src, dst);
+                   contiguous, twice, rows.data(), texture, v[0].colour, src, dst);
   return true;
 }
 
