@@ -239,11 +239,11 @@ void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const in
                       uint32_t colour, int src, int dst) {
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex, colour,
-                                        src, dst);
+      return fillRect<BlendMode::Alpha>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows,
+                                        tex, colour, src, dst);
     case BlendMode::Add:
-      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex, colour,
-                                      src, dst);
+      return fillRect<BlendMode::Add>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex,
+                                      colour, src, dst);
     case BlendMode::Other:
       return fillRect<BlendMode::Other>(bb, px0, px1, py0, py1, cols, contiguous, twice, rows, tex,
                                         colour, src, dst);
@@ -253,9 +253,11 @@ void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const in
 void fillConstantAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
                           int dst) {
   switch (pixel::blendMode(src, dst)) {
-    case BlendMode::Alpha: return fillConstant<BlendMode::Alpha>(bb, px0, px1, py0, py1, s, src, dst);
+    case BlendMode::Alpha:
+      return fillConstant<BlendMode::Alpha>(bb, px0, px1, py0, py1, s, src, dst);
     case BlendMode::Add: return fillConstant<BlendMode::Add>(bb, px0, px1, py0, py1, s, src, dst);
-    case BlendMode::Other: return fillConstant<BlendMode::Other>(bb, px0, px1, py0, py1, s, src, dst);
+    case BlendMode::Other:
+      return fillConstant<BlendMode::Other>(bb, px0, px1, py0, py1, s, src, dst);
   }
 }
 
