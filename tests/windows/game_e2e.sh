@@ -85,9 +85,11 @@ done
 [ -n "$started" ] || { echo "a left click on the title did not start a play" >&2; exit 1; }
 
 # 4. Relative moves reach the ball: the red spring from the ball to the
-# cursor reaches into the lower right quarter only after the moves.
+# cursor reaches into the lower right quarter only after the moves. The
+# spring is full red with equal green and blue that grow with its length (a
+# busy machine leaves the ball further behind), so any of its shades counts.
 red_in_lower_right() {
-  convert "$1" -crop 320x240+320+240 +repage -fx 'r > 0.6 && g < 0.25 && b < 0.25' \
+  convert "$1" -crop 320x240+320+240 +repage -fx 'r > 0.9 && abs(g - b) < 0.03 && g < r - 0.3' \
     -format '%[fx:mean]' info:
 }
 before=$(red_in_lower_right "$(shot windows-before-moves "$game")")
