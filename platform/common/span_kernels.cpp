@@ -265,6 +265,28 @@ __attribute__((target("avx2"))) inline __m256i lanesBelow(int k) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// Eight tinted texels blended onto the eight pixels at p. Under the alpha
+// blend, eight texels of no alpha are passed over, and cut-out texels (each
+// wholly opaque or wholly transparent) replace the pixel or leave it: a
+// select in place of the blend. Black texels are added all the same: along a
+// soft-edged glow a test for them would go one way and the other in turns,
+// and its mispredicted branches would cost more than the adds.
+template <BlendMode M>
+__attribute__((target("avx2"), always_inline)) inline void blendTexels8(__m256i* p, __m256i s8) {
+  if constexpr (M == BlendMode::Alpha) {
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    if (_mm256_testz_si256(s8, alphaBits)) return;
+    const __m256i a = _mm256_and_si256(s8, alphaBits);
+    const __m256i full = _mm256_cmpeq_epi32(a, alphaBits);
+    const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
+      _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s8, full));
+      return;
+    }
+  }
+  _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+}
+
 template <BlendMode M>
 __attribute__((target("avx2"))) void constantAvx2(uint32_t* d, int n, uint32_t s) {
   const __m256i s8 = _mm256_set1_epi32(int(s));
@@ -316,25 +338,7 @@ __attribute__((target("avx2"), always_inline)) inline void texturedAvx2Reads(
                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
                                      4);
     if (!white) s8 = modulate8(s8, c16);
-    __m256i* p = reinterpret_cast<__m256i*>(d + i);
-    if constexpr (M == BlendMode::Alpha) {
-      // Eight texels of no alpha are passed over. Cut-out texels, each
-      // wholly opaque or wholly transparent, replace the pixel or leave it:
-      // a select in place of the blend.
-      const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
-      if (_mm256_testz_si256(s8, alphaBits)) continue;
-      const __m256i a = _mm256_and_si256(s8, alphaBits);
-      const __m256i full = _mm256_cmpeq_epi32(a, alphaBits);
-      const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-      if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
-        _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s8, full));
-        continue;
-      }
-    }
-    // Black texels are added all the same: along a soft-edged glow a test
-    // for them would go one way and the other in turns, and its mispredicted
-    // branches would cost more than the adds.
-    _mm256_storeu_si256(p, blend8<M>(_mm256_loadu_si256(p), s8));
+    blendTexels8<M>(reinterpret_cast<__m256i*>(d + i), s8);
   }
   if (i < n) {
     // The last up to 7 pixels in one masked step.
@@ -369,7 +373,6 @@ __attribute__((target("avx2"))) void texturedAvx2Block(uint32_t* d, int stride, 
                                                       uint32_t colour) {
   const bool white = colour == 0xFFFFFFFFu;
   const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
-  const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const uint32_t* t = texels + i;
@@ -377,19 +380,7 @@ __attribute__((target("avx2"))) void texturedAvx2Block(uint32_t* d, int stride, 
     for (int y = 0; y < h; ++y, t += texWidth, p += stride) {
       __m256i s8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
       if (!white) s8 = modulate8(s8, c16);
-      __m256i* q = reinterpret_cast<__m256i*>(p);
-      if constexpr (M == BlendMode::Alpha) {
-        // As in the row kernel: no alpha passed over, cut-out texels selected.
-        if (_mm256_testz_si256(s8, alphaBits)) continue;
-        const __m256i a = _mm256_and_si256(s8, alphaBits);
-        const __m256i full = _mm256_cmpeq_epi32(a, alphaBits);
-        const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-        if (_mm256_movemask_epi8(_mm256_or_si256(full, none)) == -1) {
-          _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), s8, full));
-          continue;
-        }
-      }
-      _mm256_storeu_si256(q, blend8<M>(_mm256_loadu_si256(q), s8));
+      blendTexels8<M>(reinterpret_cast<__m256i*>(p), s8);
     }
   }
   if (i < n) {
