@@ -69,10 +69,10 @@ start_weston() {
     --width="$width" --height="$height" --idle-time=0 --no-config --log="$log" >/dev/null 2>&1 &
   weston_pid=$!
   for _ in $(seq 200); do grep -q "window id" "$log" 2>/dev/null && break; sleep 0.05; done
-  output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p' "$log" | head -1)
+  output=$(sed -n 's/.*x11 output.*window id \([0-9]*\).*/\1/p;T;q' "$log")
   [ -n "$output" ] || { cat "$log" >&2; return 1; }
   for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
   [ -S "$XDG_RUNTIME_DIR/$socket" ] || { echo "no Wayland socket $socket" >&2; return 1; }
-  for _ in $(seq 200); do xwininfo -id "$output" 2>/dev/null | grep -q IsViewable && return 0; sleep 0.05; done
+  for _ in $(seq 200); do grep -q IsViewable <<<"$(xwininfo -id "$output" 2>/dev/null)" && return 0; sleep 0.05; done
   return 0
 }

@@ -54,7 +54,9 @@ export SDL_AUDIODRIVER=dummy
 # The memory bound: the sanitizers' own limit in a sanitized build (their
 # shadow memory rules out a limit on the address space), else ulimit -v.
 sanitized=
-ldd "$base/vx" | grep -q libasan && sanitized=1
+# (ldd is read whole first: a grep -q that stops at its match would break
+# ldd's pipe, and under pipefail the sanitized build would go unnoticed.)
+grep -q libasan <<<"$(ldd "$base/vx")" && sanitized=1
 memory_limit() {
   if [ -n "$sanitized" ]; then
     export ASAN_OPTIONS="hard_rss_limit_mb=$memory_mb${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
@@ -163,7 +165,7 @@ end_case_programs() {
 # True when standard error holds a box's "caption: text" line whose caption
 # matches the pattern.
 box_on_stderr() {
-  sed -n 's/^\([^:]*\): .*/\1/p' "$2" | grep -Eq -- "$1"
+  grep -Eq -- "$1" <<<"$(sed -n 's/^\([^:]*\): .*/\1/p' "$2")"
 }
 
 # vx under the display: waits for the expected window, then ends the game
@@ -299,7 +301,7 @@ run_row() {
     if [ "$before" != "$after" ]; then
       case_failed "$name" "a file changed: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | head -3 | tr '\n' ' ')" /dev/null
     fi
-    if find "$dir" -name '.*.tmp*' | grep -q .; then
+    if [ -n "$(find "$dir" -name '.*.tmp*')" ]; then
       case_failed "$name" "temporary files left: $(find "$dir" -name '.*.tmp*' | head -3)" /dev/null
     fi
     end_case_programs "$dir"

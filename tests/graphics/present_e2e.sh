@@ -71,7 +71,7 @@ for size in "800 600" "640 480"; do
         # (A window manager may refuse to resize the fixed-size window.)
         xdotool windowsize "$id" 700 520
         sleep 0.5
-        if xwininfo -id "$id" | grep -q 'Width: 700'; then
+        if grep -q 'Width: 700' <<<"$(xwininfo -id "$id")"; then
           import -window "$id" "$work/shot.png"
           check_picture 640 480 0 "$what, window resized"
           expect_colour 680 300 0,0,0 "$what, window resized (beside the picture)"

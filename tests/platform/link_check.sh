@@ -12,13 +12,15 @@ fail() { echo "$*"; status=1; }
 real='platform::(sdl[A-Z][A-Za-z]*|openSdlDisplay|gtkToolDialogs|systemClock|posixShell|realBackend)\('
 headless='platform::(Headless[A-Za-z]*::|headless[A-Z][A-Za-z]*\(|headlessBackend\()'
 
-nm -C "$vx" | grep -Eq "$headless" && fail "vx holds headless services: $(nm -C "$vx" | grep -E "$headless" | head -3)"
+# The listings are read whole before grep looks at them: under pipefail a grep
+# that stops at its first match could break the pipe and hide that match.
+grep -Eq "$headless" <<<"$(nm -C "$vx")" && fail "vx holds headless services: $(nm -C "$vx" | grep -E "$headless" | head -3)"
 for program in "$replay" "$unit"; do
-  nm -C "$program" | grep -Eq "$real" && fail "$(basename "$program") holds real services: $(nm -C "$program" | grep -E "$real" | head -3)"
+  grep -Eq "$real" <<<"$(nm -C "$program")" && fail "$(basename "$program") holds real services: $(nm -C "$program" | grep -E "$real" | head -3)"
 done
-ldd "$replay" | grep -Eqi 'libSDL2|libfontconfig|libfreetype|libfluidsynth' &&
+grep -Eqi 'libSDL2|libfontconfig|libfreetype|libfluidsynth' <<<"$(ldd "$replay")" &&
   fail "vx-replay links SDL, a font library or the music library: $(ldd "$replay" | grep -Ei 'SDL2|fontconfig|freetype|fluidsynth' | head -3)"
-ldd "$pelmora" | grep -qi 'libSDL2' && fail "pelmora links SDL"
-ldd "$cgi" | grep -Eqi 'libSDL2|libgtk|libgdk' && fail "the ranking server links SDL or GTK"
+grep -qi 'libSDL2' <<<"$(ldd "$pelmora")" && fail "pelmora links SDL"
+grep -Eqi 'libSDL2|libgtk|libgdk' <<<"$(ldd "$cgi")" && fail "the ranking server links SDL or GTK"
 [[ $status -eq 0 ]] && echo "link_check: every program links only its own backend"
 exit $status
