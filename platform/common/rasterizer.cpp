@@ -536,8 +536,9 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   }
   const int64_t majorStride = xMajor ? 1 : SCREEN_WIDTH, minorStride = xMajor ? SCREEN_WIDTH : 1;
   uint32_t* bb = target_;
-  // put blends one pixel; row blends a run of n pixels of one screen row.
-  auto walk = [&](auto put, auto row) {
+  // put blends one pixel; row blends a run of n pixels of one screen row;
+  // column blends n pixels of one screen column, stride apart.
+  auto walk = [&](auto put, auto row, auto column) {
     if (inc == 0) {  // straight along an axis: no stepping of the other coordinate
       if (minorStart + q < 0 || minorStart + q >= minorLimit) return;
       const int64_t from = start + dir * first, to = start + dir * last;
@@ -545,9 +546,8 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
         row(bb + (minorStart + q) * SCREEN_WIDTH + std::min(from, to), int(last - first + 1));
         return;
       }
-      int64_t at = from * majorStride + (minorStart + q) * minorStride;
-      const int64_t step = dir * majorStride;
-      for (int64_t i = first; i <= last; ++i, at += step) bb[at] = put(bb[at]);
+      column(bb + from * SCREEN_WIDTH + (minorStart + q), int(last - first + 1),
+             dir * SCREEN_WIDTH);
       return;
     }
     // The minor coordinate moves one way only, so the steps that land on
@@ -588,14 +588,16 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
     r = num0 - q * den;
     int64_t minor = minorStart + q;
     const int64_t absInc = rising ? inc : -inc;
-    if (xMajor && 2 * absInc <= den) {
-      // Shallow: runs of at least two pixels along a row, each blended at once.
+    if (2 * absInc <= den) {
+      // At most half as steep as it is long: runs of at least two pixels
+      // along the major axis (a row or a column), each blended at once.
       for (int64_t i = lo; i <= hi;) {
         // Steps of this run: until r leaves [0, den).
         const int64_t left = rising ? (den - r + inc - 1) / inc : r / absInc + 1;
         const int64_t n = std::min(left, hi - i + 1);
         const int64_t a = start + dir * i, b = start + dir * (i + n - 1);
-        row(bb + minor * SCREEN_WIDTH + std::min(a, b), int(n));
+        if (xMajor) row(bb + minor * SCREEN_WIDTH + std::min(a, b), int(n));
+        else column(bb + a * SCREEN_WIDTH + minor, int(n), dir * SCREEN_WIDTH);
         i += n;
         r += n * inc;
         if (rising) r -= den, ++minor;
@@ -622,25 +624,36 @@ void RenderDevice::drawLine(const ScreenVertex& a, const ScreenVertex& b) {
   };
   const int src = srcBlend_, dst = dstBlend_;
   const SpanKernels& k = bestSpans();
+  // A column of n pixels, each blended by put.
+  auto columnOf = [](auto put) {
+    return [put](uint32_t* d, int n, int64_t stride) {
+      for (int i = 0; i < n; ++i, d += stride) *d = put(*d);
+    };
+  };
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha:
-      if ((colour >> 24) == 255)
-        walk([&](uint32_t) { return colour; },
-             [&](uint32_t* d, int n) { std::fill(d, d + n, colour); });
-      else if ((colour >> 24) != 0)
-        walk([&](uint32_t d) { return pixel::blendAlpha(d, colour); },
-             [&](uint32_t* d, int n) { k.constantAlpha(d, n, colour); });
+      if ((colour >> 24) == 255) {
+        auto put = [colour](uint32_t) { return colour; };
+        walk(put, [&](uint32_t* d, int n) { std::fill(d, d + n, colour); }, columnOf(put));
+      } else if ((colour >> 24) != 0) {
+        auto put = [colour](uint32_t d) { return pixel::blendAlpha(d, colour); };
+        walk(put, [&](uint32_t* d, int n) { k.constantAlpha(d, n, colour); }, columnOf(put));
+      }
       break;
-    case BlendMode::Add:
-      walk([&](uint32_t d) { return pixel::blendAdd(d, colour); },
-           [&](uint32_t* d, int n) { k.constantAdd(d, n, colour); });
+    case BlendMode::Add: {
+      auto put = [colour](uint32_t d) { return pixel::blendAdd(d, colour); };
+      walk(put, [&](uint32_t* d, int n) { k.constantAdd(d, n, colour); }, columnOf(put));
       break;
-    case BlendMode::Other:
-      walk([&](uint32_t d) { return pixel::blendOther(d, colour, src, dst); },
-           [&](uint32_t* d, int n) {
-             for (int i = 0; i < n; ++i) d[i] = pixel::blendOther(d[i], colour, src, dst);
-           });
+    }
+    case BlendMode::Other: {
+      auto put = [colour, src, dst](uint32_t d) { return pixel::blendOther(d, colour, src, dst); };
+      walk(put,
+           [put](uint32_t* d, int n) {
+             for (int i = 0; i < n; ++i) d[i] = put(d[i]);
+           },
+           columnOf(put));
       break;
+    }
   }
 }
 

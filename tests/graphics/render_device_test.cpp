@@ -208,6 +208,11 @@ TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
       // half (the steepest so walked) down, and just steeper than that.
       {639, 0, -1, 47},      {10, 300, 630, 250},  {-200, 470, 900, 500}, {700, 10, -60, 30},
       {0, 100, 640, 420},    {0, 100, 640, 421},   {640, 420, 0, 100},    {-30, -5, 600, 12},
+      // Steep lines walked in runs down a column, both ways, at and just
+      // past slope two, entering and leaving the screen on every side.
+      {100, 0, 150, 480},    {150, 480, 100, 0},   {10, 10, 20, 30},      {10, 10, 21, 30},
+      {300, -100, 340, 600}, {-20, 0, 30, 480},    {630, 0, 660, 480},    {50, 479, 0, -1},
+      {200, 470, 190, 500},  {-5, 300, 5, 320},
   };
   struct Mode {
     const char* name;
