@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/common/read_limited.h"
+#include "platform/common/temporary_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -140,22 +141,6 @@ bool flushFolder(const std::string& folder) {
   bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EBADF || errno == ENOTSUP;
   close(fd);
   return ok;
-}
-
-// Temporary names of a write of base: ".base.XXXXXXXX.tmp" for the new file
-// and the same with ".old" for the second name of the old one.
-constexpr size_t kSuffixDigits = 8;
-
-bool isOurTemporary(const std::string& name, const std::string& base) {
-  const std::string stem = "." + base + ".";
-  if (name.size() < stem.size() + kSuffixDigits + 4 || name.compare(0, stem.size(), stem) != 0)
-    return false;
-  for (size_t i = 0; i < kSuffixDigits; ++i) {
-    const char c = name[stem.size() + i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  const std::string rest = name.substr(stem.size() + kSuffixDigits);
-  return rest == ".tmp" || rest == ".tmp.old";
 }
 
 // Removes what an earlier write of base in folder left behind when it was

@@ -1,9 +1,11 @@
 // Whole files on Windows, with wide-character paths throughout: a replace is
 // a new file beside the old one, written, flushed to the disk, and moved over
 // the old one with write-through, so the folder entry is on the disk too when
-// the call returns.
+// the call returns. What a write cut off by a crash left beside the file goes
+// with the next write of it.
 #include "platform/files.h"
 #include "platform/common/read_limited.h"
+#include "platform/common/temporary_names.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -46,16 +48,42 @@ bool injectedFailure(Step step) {
 
 size_t lastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
 
+// The folder part of path with its separator ("" for a bare name), and the rest.
+std::wstring folderPart(const std::wstring& path) {
+  const size_t slash = lastSeparator(path);
+  return slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+}
+std::wstring namePart(const std::wstring& path) {
+  const size_t slash = lastSeparator(path);
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the temporary files an earlier write of path left when it was cut
+// off. A write in progress holds its file open without sharing, so the
+// delete of that one fails and it stays; folders and links stay too.
+void removeLeftovers(const std::wstring& path) {
+  const std::wstring folder = folderPart(path);
+  const std::string base = win32::narrow(namePart(path));
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (isOurTemporary(win32::narrow(found.cFileName), base))
+      DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 // A new file beside path under a name nobody else holds.
 HANDLE createBeside(const std::wstring& path, std::wstring& name) {
   if (injectedFailure(Step::Create)) return INVALID_HANDLE_VALUE;
-  const size_t slash = lastSeparator(path);
-  const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
-  const std::wstring base = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  const std::wstring folder = folderPart(path), base = namePart(path);
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t suffix[32];
-    std::swprintf(suffix, 32, L".%08x.tmp", static_cast<unsigned>(entropy()));
+    std::swprintf(suffix, 32, L".%0*x.tmp", int(kTemporarySuffixDigits),
+                  static_cast<unsigned>(entropy()));
     name = folder + L"." + base + suffix;
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -98,10 +126,6 @@ bool makeFolder(const std::string& path) {
 bool fileExists(const std::string& path) {
   return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-namespace {
-
-}  // namespace
 
 // The one way a file is opened for reading: only a file on a disk is read,
 // so a device (CON, NUL, COM1), a pipe or a folder is refused before a read
@@ -148,12 +172,9 @@ std::optional<std::vector<uint8_t>> readLimited(const std::string& path, size_t 
   return data;
 }
 
-namespace {
-
-}  // namespace
-
 bool replaceFile(const std::string& path, const void* data, size_t size) {
   const std::wstring target = widen(path);
+  removeLeftovers(target);
   std::wstring temp;
   HANDLE file = createBeside(target, temp);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -101,6 +101,42 @@ TEST(Win32Files, TheWriteThroughMoveIsTheFolderFlush) {
   EXPECT_EQ(dir.listing(), "config.ini ");
 }
 
+// What a write cut off by a crash leaves behind goes with the next write of
+// that file: only our own names for that file, only in its folder, only files.
+TEST(Win32Files, LeftoversOfAnEarlierWriteGoWithTheNextWriteOfThatFileOnly) {
+  TempFolder dir;
+  fs::create_directory(dir.path / "replay");
+  dir.write("ranking.dat", "old");
+  for (const char* name : {".ranking.dat.0123abcd.tmp", ".ranking.dat.89ef0123.tmp.old",
+                           ".config.ini.0123abcd.tmp", ".ranking.dat.0123abc.tmp",
+                           ".ranking.dat.0123abcd.tmp.bak", "ranking.dat.0123abcd.tmp",
+                           "replay\\.ranking.dat.0123abcd.tmp"})
+    dir.write(name, "left");
+  fs::create_directory(dir.path / ".ranking.dat.fedcba98.tmp");  // not a file: kept
+  ASSERT_TRUE(platform::replaceFile(dir / "ranking.dat", bytes("new")));
+  EXPECT_EQ(dir.read("ranking.dat"), "new");
+  EXPECT_EQ(dir.listing(),
+            ".config.ini.0123abcd.tmp .ranking.dat.0123abc.tmp .ranking.dat.0123abcd.tmp.bak "
+            ".ranking.dat.fedcba98.tmp ranking.dat ranking.dat.0123abcd.tmp replay ");
+  EXPECT_TRUE(fs::exists(dir.path / "replay" / ".ranking.dat.0123abcd.tmp"));
+}
+
+// A write in progress holds its temporary file open without sharing; another
+// writer of the same file leaves it alone, so neither loses its write.
+TEST(Win32Files, ATemporaryFileStillBeingWrittenIsLeftAlone) {
+  TempFolder dir;
+  dir.write(".ranking.dat.0badf00d.tmp", "in progress");
+  HANDLE writer = CreateFileW((dir.path / ".ranking.dat.0badf00d.tmp").c_str(), GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(platform::replaceFile(dir / "ranking.dat", bytes("new")));
+  EXPECT_EQ(dir.listing(), ".ranking.dat.0badf00d.tmp ranking.dat ");
+  CloseHandle(writer);
+  EXPECT_TRUE(platform::replaceFile(dir / "ranking.dat", bytes("newer")));
+  EXPECT_EQ(dir.listing(), "ranking.dat ");
+  EXPECT_EQ(dir.read("ranking.dat"), "newer");
+}
+
 TEST(Win32Files, JapaneseNamesAreTheNamesOnDisk) {
   TempFolder dir;
   const std::string folder = dir / "セーブ";
