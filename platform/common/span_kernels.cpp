@@ -104,10 +104,10 @@ __attribute__((target("sse2"))) inline __m128i alphaHalf4(__m128i s16, __m128i d
 
 template <BlendMode M>
 __attribute__((target("sse2"))) inline __m128i blend4(__m128i d, __m128i s) {
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
   if constexpr (M == BlendMode::Add) {
-    return _mm_or_si128(_mm_adds_epu8(d, s), opaque);
+    return _mm_adds_epu8(d, s);  // an opaque pixel's alpha saturates: it stays opaque
   } else {
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
     const __m128i lo = alphaHalf4(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = alphaHalf4(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
@@ -194,7 +194,6 @@ VX_BLOCK_OF(texturedSse2Block, texturedSse2Reads, __attribute__((target("sse2"))
 __attribute__((target("sse2"))) void doubledTintedAddSse2(uint32_t* d, int stride, int n, int h,
                                                           const uint32_t* texels,
                                                           uint32_t colour) {
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
   const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
   const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
   const bool white = colour == 0xFFFFFFFFu;
@@ -209,8 +208,8 @@ __attribute__((target("sse2"))) void doubledTintedAddSse2(uint32_t* d, int strid
     const __m128i lo = _mm_unpacklo_epi32(t, t), hi = _mm_unpackhi_epi32(t, t);
     for (int y = 0; y < h; ++y) {
       __m128i* p = reinterpret_cast<__m128i*>(d + size_t(y) * stride + i);
-      _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), lo), opaque));
-      _mm_storeu_si128(p + 1, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p + 1), hi), opaque));
+      _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), lo));
+      _mm_storeu_si128(p + 1, _mm_adds_epu8(_mm_loadu_si128(p + 1), hi));
     }
   }
   if (i < n) doubledTintedAddScalar(d + i, stride, n - i, h, texels + i / 2, colour);
@@ -249,10 +248,10 @@ __attribute__((target("avx2"))) inline __m256i alphaHalf8(__m256i s16, __m256i d
 
 template <BlendMode M>
 __attribute__((target("avx2"))) inline __m256i blend8(__m256i d, __m256i s) {
-  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
   if constexpr (M == BlendMode::Add) {
-    return _mm256_or_si256(_mm256_adds_epu8(d, s), opaque);
+    return _mm256_adds_epu8(d, s);  // an opaque pixel's alpha saturates: it stays opaque
   } else {
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = alphaHalf8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
     const __m256i hi = alphaHalf8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
@@ -400,7 +399,6 @@ __attribute__((target("avx2"))) void texturedAvx2Block(uint32_t* d, int stride, 
 __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int stride, int n, int h,
                                                           const uint32_t* texels,
                                                           uint32_t colour) {
-  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i colourBits = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i c16 =
       _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
@@ -417,9 +415,8 @@ __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int strid
     const __m256i hi = _mm256_permutevar8x32_epi32(t, secondHalf);
     for (int y = 0; y < h; ++y) {
       __m256i* p = reinterpret_cast<__m256i*>(d + size_t(y) * stride + i);
-      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), lo), opaque));
-      _mm256_storeu_si256(p + 1,
-                          _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(p + 1), hi), opaque));
+      _mm256_storeu_si256(p, _mm256_adds_epu8(_mm256_loadu_si256(p), lo));
+      _mm256_storeu_si256(p + 1, _mm256_adds_epu8(_mm256_loadu_si256(p + 1), hi));
     }
   }
   if (i < n) {
@@ -436,11 +433,11 @@ __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int strid
       int* p = reinterpret_cast<int*>(d + size_t(y) * stride + i);
       _mm256_maskstore_epi32(
           p, loLanes,
-          _mm256_or_si256(_mm256_adds_epu8(_mm256_maskload_epi32(p, loLanes), lo), opaque));
+          _mm256_adds_epu8(_mm256_maskload_epi32(p, loLanes), lo));
       if (left > 8)
         _mm256_maskstore_epi32(
             p + 8, hiLanes,
-            _mm256_or_si256(_mm256_adds_epu8(_mm256_maskload_epi32(p + 8, hiLanes), hi), opaque));
+            _mm256_adds_epu8(_mm256_maskload_epi32(p + 8, hiLanes), hi));
     }
   }
 }
