@@ -14,11 +14,14 @@ PlayDrawState playDrawState;
 
 namespace {
 
-// The grid is drawn each frame, at one of 129 scroll offsets: the level's
+// The grid's scroll offset runs from 0 to 128 and round again.
+constexpr int kScrollOffsets = 129;
+
+// The grid is drawn each frame, at one of its scroll offsets: the level's
 // lists are kept until the level changes.
 void drawBackground(int level, int s) {
   thread_local int listedLevel = 0;
-  thread_local std::array<std::vector<GridLine>, 129> listed;
+  thread_local std::array<std::vector<GridLine>, kScrollOffsets> listed;
   thread_local std::vector<GridLine> other;
   if (level != listedLevel) {
     for (auto& lines : listed) lines.clear();
@@ -66,7 +69,7 @@ void Game::drawField() {
     // The result scene shows the field frozen, background included.
     if (state != Result) {
       ++st.scrollOffset;
-      if (st.scrollOffset > 128) st.scrollOffset = 0;
+      if (st.scrollOffset >= kScrollOffsets) st.scrollOffset = 0;
     }
   }
 

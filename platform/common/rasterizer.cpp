@@ -69,6 +69,13 @@ double sampleAt(int64_t p, double t0, double s0, double step) {
   return t0 + (double(p) + SAMPLE_NUDGE - s0) * step;
 }
 
+// True when both are whole numbers small enough to count with in ints.
+bool wholeNumbers(double t0, double s0) {
+  const double wholeLimit = double(int64_t(1) << 30);
+  return std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit && double(int64_t(t0)) == t0 &&
+         double(int64_t(s0)) == s0;
+}
+
 // The texel index of each pixel p0, p0 + 1, ... of a row or column:
 // texelIndex(t0 + (p + SAMPLE_NUDGE - s0) * step). When t0 and s0 are whole
 // numbers and the step is 1 / 2^k, every operation of that sum is exact and
@@ -82,9 +89,7 @@ double sampleAt(int64_t p, double t0, double s0, double step) {
 bool texelIndices(int* out, int64_t p0, int n, double t0, double s0, double step, int size,
                   bool* twice = nullptr) {
   if (twice) *twice = false;
-  const double wholeLimit = double(int64_t(1) << 30);
-  if (std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit && double(int64_t(t0)) == t0 &&
-      double(int64_t(s0)) == s0) {
+  if (wholeNumbers(t0, s0)) {
     for (int k = 0; k <= 8; ++k) {
       if (step != 1.0 / double(1 << k)) continue;
       // Both fit 32 bits (|t0| < 2^30, |p0 - s0| < 2^25), so the sum and its
@@ -250,17 +255,6 @@ void fillRectAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, const in
   }
 }
 
-void fillConstantAnyBlend(uint32_t* bb, int px0, int px1, int py0, int py1, uint32_t s, int src,
-                          int dst) {
-  switch (pixel::blendMode(src, dst)) {
-    case BlendMode::Alpha:
-      return fillConstant<BlendMode::Alpha>(bb, px0, px1, py0, py1, s, src, dst);
-    case BlendMode::Add: return fillConstant<BlendMode::Add>(bb, px0, px1, py0, py1, s, src, dst);
-    case BlendMode::Other:
-      return fillConstant<BlendMode::Other>(bb, px0, px1, py0, py1, s, src, dst);
-  }
-}
-
 uint32_t blendAny(uint32_t d, uint32_t s, int src, int dst) {
   switch (pixel::blendMode(src, dst)) {
     case BlendMode::Alpha: return pixel::blendAlpha(d, s);
@@ -274,10 +268,7 @@ uint32_t blendAny(uint32_t d, uint32_t s, int src, int dst) {
 // numbers and the step is exactly 1, the case texelIndices counts out as
 // t0 + (p - s0) with no scaling. False in every other case.
 bool unscaledTexelStart(int64_t p0, double t0, double s0, double step, int* start) {
-  const double wholeLimit = double(int64_t(1) << 30);
-  if (step != 1.0 || !(std::fabs(t0) < wholeLimit && std::fabs(s0) < wholeLimit) ||
-      double(int64_t(t0)) != t0 || double(int64_t(s0)) != s0)
-    return false;
+  if (step != 1.0 || !wholeNumbers(t0, s0)) return false;
   *start = int(t0) + int(p0 - int64_t(s0));
   return true;
 }
@@ -347,8 +338,8 @@ bool RenderDevice::fillAlignedQuad(const ScreenVertex* v, DeviceTexture* texture
         texelFloor(vFirst) == texelFloor(sampleAt(py1 - 1, t0, sy0, dv))) {
       const uint32_t texel = texture->texel(texelIndex(uFirst, texture->width()),
                                             texelIndex(vFirst, texture->height()));
-      fillConstantAnyBlend(target_, int(px0), int(px1), int(py0), int(py1),
-                           pixel::modulate(texel, v[0].colour), src, dst);
+      fillRectAnyBlend(target_, int(px0), int(px1), int(py0), int(py1), nullptr, false, false,
+                       nullptr, nullptr, pixel::modulate(texel, v[0].colour), src, dst);
       return true;
     }
     contiguous = texelIndices(cols.data(), px0, n, u0, sx0, du, texture->width(), &twice);

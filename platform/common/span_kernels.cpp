@@ -431,13 +431,10 @@ __attribute__((target("avx2"))) void doubledTintedAddAvx2(uint32_t* d, int strid
     const __m256i loLanes = lanesBelow(left), hiLanes = lanesBelow(left - 8);
     for (int y = 0; y < h; ++y) {
       int* p = reinterpret_cast<int*>(d + size_t(y) * stride + i);
-      _mm256_maskstore_epi32(
-          p, loLanes,
-          _mm256_adds_epu8(_mm256_maskload_epi32(p, loLanes), lo));
+      _mm256_maskstore_epi32(p, loLanes, _mm256_adds_epu8(_mm256_maskload_epi32(p, loLanes), lo));
       if (left > 8)
-        _mm256_maskstore_epi32(
-            p + 8, hiLanes,
-            _mm256_adds_epu8(_mm256_maskload_epi32(p + 8, hiLanes), hi));
+        _mm256_maskstore_epi32(p + 8, hiLanes,
+                               _mm256_adds_epu8(_mm256_maskload_epi32(p + 8, hiLanes), hi));
     }
   }
 }
@@ -459,8 +456,8 @@ __attribute__((target("avx2"))) void modulatedAvx2(uint32_t* d, int n, const uin
 
 constexpr SpanKernels kScalar{"scalar", constantScalar<BlendMode::Alpha>,
                               constantScalar<BlendMode::Add>, texturedScalar<BlendMode::Alpha>,
-                              texturedScalar<BlendMode::Add>,
-                              doubledTintedAddScalar, modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
+                              texturedScalar<BlendMode::Add>, doubledTintedAddScalar,
+                              modulatedScalar, texturedScalarRect<BlendMode::Alpha>,
                               texturedScalarRect<BlendMode::Add>,
                               texturedScalarBlock<BlendMode::Alpha>,
                               texturedScalarBlock<BlendMode::Add>};

@@ -136,8 +136,8 @@ class SurfacePresenter : public Presenter {
     scaleNearest(pixels, SCREEN_WIDTH, source, window, destination, columns_);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (SDL_UpdateWindowSurface(window_) != 0) return false;
-    if (isWholePicture(source) && isWholePicture(destination) && s->w == SCREEN_WIDTH && s->h == SCREEN_HEIGHT &&
-        s->pitch == SCREEN_WIDTH * 4 && !SDL_MUSTLOCK(s))
+    if (isWholePicture(source) && isWholePicture(destination) && s->w == SCREEN_WIDTH &&
+        s->h == SCREEN_HEIGHT && s->pitch == SCREEN_WIDTH * 4 && !SDL_MUSTLOCK(s))
       plane_ = static_cast<uint32_t*>(s->pixels);
     noteFramePresented();
     return true;

@@ -23,9 +23,13 @@ constexpr uint32_t BG = 0xFF000000;
 
 ScreenVertex at(float x, float y, uint32_t colour) { return {x, y, 0, 1, colour, 0, 0}; }
 
-// A diamond of radius 20 as a fan of two triangles sharing a diagonal: the
-// pixels of the two left edges belong to it, those of the right edges do not,
-// and no pixel is drawn twice (a translucent colour would show it).
+// A device whose picture is a busy opaque background of random colours;
+// returns that picture, which the expected one starts from.
+std::vector<uint32_t> paintBusyBackground(RenderDevice& dev, std::mt19937& rng) {
+  for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+  return std::vector<uint32_t>(dev.pixels(), dev.pixels() + 640 * 480);
+}
+
 // Images stretched 1x to 3x over a busy opaque background, added and
 // alpha-blended, white and tinted: every pixel is the texel it samples,
 // modulated and blended by the rounding rules of the reference.
@@ -44,9 +48,7 @@ TEST(RenderDevice, StretchedImagesBlendEveryPixelByTheRules) {
     SCOPED_TRACE(testing::Message() << c.scaleX << "x" << c.scaleY << (c.additive ? " add" : " alpha")
                                     << " colour " << std::hex << c.colour);
     RenderDevice dev;
-    dev.clear(BG);
-    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
-    const std::vector<uint32_t> before(dev.pixels(), dev.pixels() + 640 * 480);
+    const std::vector<uint32_t> before = paintBusyBackground(dev, rng);
     dev.beginScene();
     if (c.additive) dev.setBlend(2, 2);
     const float x0 = 101, y0 = 53, x1 = x0 + 16.0f * float(c.scaleX), y1 = y0 + 16.0f * float(c.scaleY);
@@ -104,9 +106,7 @@ TEST(RenderDevice, UnscaledImagesSampleEachPixelsOwnTexel) {
                                     << c.top << " " << c.width << "x" << c.height << " blend "
                                     << c.src << "/" << c.dst);
     RenderDevice dev;
-    dev.clear(BG);
-    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
-    std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+    std::vector<uint32_t> want = paintBusyBackground(dev, rng);
     dev.beginScene();
     dev.setBlend(c.src, c.dst);
     dev.setTexture(&tex);
@@ -133,6 +133,9 @@ TEST(RenderDevice, UnscaledImagesSampleEachPixelsOwnTexel) {
   }
 }
 
+// A diamond of radius 20 as a fan of two triangles sharing a diagonal: the
+// pixels of the two left edges belong to it, those of the right edges do not,
+// and no pixel is drawn twice (a translucent colour would show it).
 TEST(RenderDevice, FanCoversEachPixelOnceByTheTopLeftRule) {
   RenderDevice dev;
   dev.clear(BG);
@@ -227,9 +230,7 @@ TEST(RenderDevice, LinesStepPixelByPixelAndClipAtEveryEdge) {
       SCOPED_TRACE(testing::Message() << m.name << " line " << l.x0 << "," << l.y0 << " to " << l.x1
                                       << "," << l.y1);
       RenderDevice dev;
-      dev.clear(BG);
-      for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
-      std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+      std::vector<uint32_t> want = paintBusyBackground(dev, rng);
       dev.beginScene();
       dev.setBlend(m.src, m.dst);
       const ScreenVertex ends[2] = {at(l.x0, l.y0, m.colour), at(l.x1, l.y1, m.colour)};
@@ -285,9 +286,7 @@ TEST(RenderDevice, StretchedAddedImagesSampleEachPixelsOwnTexel) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u "
                                     << c.u0 << ".." << c.u1 << " colour " << std::hex << c.colour);
     RenderDevice dev;
-    dev.clear(BG);
-    for (int i = 0; i < 640 * 480; ++i) dev.pixels()[i] = 0xFF000000u | (rng() & 0xFFFFFF);
-    std::vector<uint32_t> want(dev.pixels(), dev.pixels() + 640 * 480);
+    std::vector<uint32_t> want = paintBusyBackground(dev, rng);
     dev.beginScene();
     dev.setBlend(2, 2);
     dev.setTexture(&tex);
