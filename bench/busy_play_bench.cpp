@@ -7,9 +7,13 @@
 // Usage: busy_play_bench BUILD_DIR SOURCE_DIR WIDTH HEIGHT HARD_TL
 #include <time.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/audio/music_player.h"
@@ -33,6 +37,35 @@ double seconds(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor seconds so far of this process's sound threads (SDL names its
+// audio threads "SDLAudio..."): there the mixer runs, and with it the music's
+// synthesis.
+double soundThreadSeconds() {
+  double ticks = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream commFile(task.path() / "comm");
+    std::string comm;
+    std::getline(commFile, comm);
+    if (comm.rfind("SDLAudio", 0) != 0) continue;
+    std::ifstream statFile(task.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // The fields after the name, which is in parentheses: utime and stime
+    // are the 12th and 13th of them.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+      if (i == 12) utime = std::atof(field.c_str());
+      if (i == 13) stime = std::atof(field.c_str());
+    }
+    ticks += utime + stime;
+  }
+  return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 // Where the field of the long replay is crowded (over 30 objects, a fever
@@ -86,6 +119,7 @@ int main(int argc, char** argv) {
   game.targetFps = 60;
   frameTimer->restartPacing(60);
   const double wall0 = seconds(CLOCK_MONOTONIC), cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double sound0 = soundThreadSeconds();
   int frames = 0;
   while (seconds(CLOCK_MONOTONIC) - wall0 < 20.0 && game.state == Playing) {
     while (platform::window().poll() != platform::WindowEvent::None) {
@@ -95,6 +129,7 @@ int main(int argc, char** argv) {
     if (objectRegistry.size() > most) most = objectRegistry.size();
   }
   const double wall = seconds(CLOCK_MONOTONIC) - wall0, cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+  const double sound = soundThreadSeconds() - sound0;
   musicPlayer.stop();
   musicPlayer.close();
   std::fprintf(stderr, "busy_play_bench: %d frames in %.2f s, up to %zu objects\n", frames, wall,
@@ -104,6 +139,11 @@ int main(int argc, char** argv) {
               settings.width, settings.height,
               settings.hardTl == 2 ? "software presenter (HARD_TL=2)" : "default renderer (HARD_TL=0)",
               100.0 * cpu / wall, large ? "15 % (0.25x today's)" : "10 % (0.25x today's)");
+  // The part of that figure spent mixing sound, the music's synthesis above
+  // all, which no change to the drawing moves.
+  std::printf("BENCH busy play %dx%d, %s: of which the sound thread | %.1f %% | goal: none (part of the share above)\n",
+              settings.width, settings.height, settings.hardTl == 2 ? "software presenter" : "default renderer",
+              100.0 * sound / wall);
   bench::stopServices();
   return 0;
 }
