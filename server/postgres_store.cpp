@@ -89,15 +89,6 @@ std::string text(const PGresult* r, int row, int col) {
   return std::string(PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)));
 }
 
-RankingEntry entryOf(int64_t score, int64_t chain, int64_t ac) {
-  RankingEntry e;
-  e.scoreHigh = static_cast<uint32_t>(score / 1000000000);
-  e.scoreLow = static_cast<uint32_t>(score % 1000000000);
-  e.chain = static_cast<int32_t>(chain);
-  e.bestFeverChain = static_cast<int32_t>(ac);
-  return e;
-}
-
 // Parameters as text, except those given as bytes (binary).
 struct Params {
   std::vector<std::string> values;

@@ -54,15 +54,6 @@ constexpr const char* kMarkProven =
 
 constexpr const char* kReplay = "SELECT replay FROM ranking WHERE name = ?1 AND proven = 1";
 
-RankingEntry entryOf(int64_t score, int64_t chain, int64_t ac) {
-  RankingEntry e;
-  e.scoreHigh = static_cast<uint32_t>(score / 1000000000);
-  e.scoreLow = static_cast<uint32_t>(score % 1000000000);
-  e.chain = static_cast<int32_t>(chain);
-  e.bestFeverChain = static_cast<int32_t>(ac);
-  return e;
-}
-
 std::string columnText(sqlite3_stmt* st, int i) {
   const unsigned char* text = sqlite3_column_text(st, i);
   return text ? std::string(reinterpret_cast<const char*>(text),

@@ -7,6 +7,15 @@ int64_t scoreKey(const RankingEntry& entry) {
   return static_cast<int64_t>(entry.scoreHigh) * 1000000000 + entry.scoreLow;
 }
 
+RankingEntry entryOf(int64_t score, int64_t chain, int64_t bestFeverChain) {
+  RankingEntry e;
+  e.scoreHigh = static_cast<uint32_t>(score / 1000000000);
+  e.scoreLow = static_cast<uint32_t>(score % 1000000000);
+  e.chain = static_cast<int32_t>(chain);
+  e.bestFeverChain = static_cast<int32_t>(bestFeverChain);
+  return e;
+}
+
 std::unique_ptr<RankingStore> openRankingStore(const std::string& database, std::string& error) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (database.empty()) {

@@ -31,6 +31,8 @@ struct PageRequest {
 // The order of the ranking: the score as one number, higher first; an equal
 // score keeps the earlier submission first, then the name's bytes.
 int64_t scoreKey(const RankingEntry& entry);
+// The entry of a stored row: its score as scoreKey made it, and its chains.
+RankingEntry entryOf(int64_t score, int64_t chain, int64_t bestFeverChain);
 
 class RankingStore {
  public:
