@@ -24,6 +24,7 @@
 #include "game/shell/game.h"
 #include "game/shell/services.h"
 #include "platform/platform.h"
+#include "platform/render_device.h"
 
 namespace {
 
@@ -64,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = (startServices(), true);
   (void)started;
   // The block as the program starts with it, so a run depends on its input
-  // alone.
+  // alone. The headless display notes every present of a run; one process
+  // runs millions here, so those notes go with each run.
   Replay::clear();
+  platform::headlessDisplay().sources.clear();
+  platform::headlessDisplay().destinations.clear();
   ReplayBlock& block = playField.replay;
   if (size >= 4) block.replaySeed = static_cast<int32_t>(le(data, 4));
   const size_t frames = size >= 4 ? std::min<size_t>((size - 4) / 6, fuzz::kReplayRunFrames) : 0;
