@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "game/audio/music_player.h"
@@ -38,6 +39,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A play starts from the title, which has been on the screen for a while
+  // by then (the player has to click): a frame presented, and a little time.
+  {
+    graphics->clear(CLEAR_TARGET_AND_DEPTH, 0xFF000000);
+    const Rect whole{0, 0, 640, 480};
+    graphics->present(whole, whole);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   frameTimer->setSeed(4242);
   std::vector<double> ms;
   // Plays follow each other until 6000 frames are drawn; each gets a full

@@ -18,6 +18,11 @@ class SystemFont {
   SystemFont(const SystemFont&) = delete;
   SystemFont& operator=(const SystemFont&) = delete;
 
+  // Looks the font up and opens it at the selected height on a thread of
+  // its own, so the first line drawn does not wait for the lookup (tens of
+  // milliseconds with fontconfig). Text drawn before that is done waits for
+  // it; calls after the first do nothing.
+  void prepare();
   bool available() const;
   const std::string& fontFile() const;
   // Pixel height of the lines drawn from now on.

@@ -72,7 +72,12 @@ void Graphics::endScene() {
 }
 
 void Graphics::present(Rect source, Rect destination) {
-  if (device) device->present(pixelRect(source), pixelRect(destination));
+  if (!device) return;
+  device->present(pixelRect(source), pixelRect(destination));
+  // Once the first frame is out, the system font is made ready in the
+  // background, so the first line of text (a play's first frame) does not
+  // stall on the font lookup.
+  if (font && keepsPicture()) font->prepare();
 }
 
 bool Graphics::vsyncPaces() const { return device && device->pacesAtSixtyHz(); }

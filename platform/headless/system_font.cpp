@@ -11,6 +11,7 @@ struct SystemFont::Impl {
 
 SystemFont::SystemFont(const std::string&) : impl_(std::make_unique<Impl>()) {}
 SystemFont::~SystemFont() = default;
+void SystemFont::prepare() {}
 bool SystemFont::available() const { return false; }
 const std::string& SystemFont::fontFile() const { return impl_->file; }
 void SystemFont::select(int height) { impl_->height = height; }

@@ -5,7 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "platform/sdl/japanese_font.h"
@@ -30,10 +33,23 @@ struct SystemFont::Impl {
   int face = 0;  // inside a TrueType collection
   bool ttfStarted = false;
 
-  // The font is looked up when first needed: a run that never draws text
-  // (the replay checker) never starts fontconfig, and the game's first
-  // frame does not wait for it.
+  // The font is looked up when first needed, or by prepare() on a thread of
+  // its own: a run that never draws text (the replay checker) never starts
+  // fontconfig, and the game's first frame does not wait for it. Whoever
+  // comes first does the lookup under the lock; ready tells, without it,
+  // that the lookup and the preparing thread's opening are both done, so
+  // the font's state is the drawing thread's alone from then on.
+  std::mutex lookUpLock;
+  std::atomic<bool> ready{false};
+  std::thread preparing;
+
   void lookUp() {
+    if (ready.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> hold(lookUpLock);
+    lookUpHeld();
+    ready.store(true, std::memory_order_release);
+  }
+  void lookUpHeld() {
     if (lookedUp) return;
     lookedUp = true;
     const FontFace found = findJapaneseFont(family);
@@ -41,6 +57,14 @@ struct SystemFont::Impl {
     face = found.face;
     if (!file.empty()) ttfStarted = TTF_Init() == 0;
     if (!ttfStarted) file.clear();
+  }
+  // On the preparing thread: nothing when the drawing thread looked up first.
+  void prepareAt(int h) {
+    std::lock_guard<std::mutex> hold(lookUpLock);
+    if (lookedUp) return;
+    lookUpHeld();
+    if (!file.empty()) font(h);
+    ready.store(true, std::memory_order_release);
   }
   int height = 16;
   std::map<int, TTF_Font*> fonts;
@@ -93,10 +117,17 @@ SystemFont::SystemFont(const std::string& family) : impl_(std::make_unique<Impl>
 }
 
 SystemFont::~SystemFont() {
+  if (impl_->preparing.joinable()) impl_->preparing.join();
   impl_->cache.clear();
   for (auto& [h, f] : impl_->fonts)
     if (f) TTF_CloseFont(f);
   if (impl_->ttfStarted) TTF_Quit();
+}
+
+void SystemFont::prepare() {
+  if (impl_->preparing.joinable() || impl_->ready.load(std::memory_order_acquire)) return;
+  Impl* impl = impl_.get();
+  impl->preparing = std::thread([impl, h = impl->height] { impl->prepareAt(h); });
 }
 
 bool SystemFont::available() const {

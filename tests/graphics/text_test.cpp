@@ -204,6 +204,35 @@ TEST_F(TextTest, SystemFontHeightsAndTranslucency) {
   EXPECT_EQ(litPixels(graphics->pixels(), {0, 0, 640, 480}).inside, 0);
 }
 
+// After the first present the font is made ready on a thread of its own.
+// Text drawn at once, while that may still run, and text at another height
+// than the one prepared, come out as when the drawing looked the font up.
+TEST_F(TextTest, SystemFontMadeReadyInTheBackgroundDrawsTheSame) {
+  const char* hint = "左クリックでブレーキをかけられます";
+  auto draw = [&](bool presentFirst, int preparedHeight) {
+    start(DisplaySettings{});
+    graphics->selectSystemFont(preparedHeight);
+    if (presentFirst) {
+      graphics->endScene();
+      const Rect whole{0, 0, 640, 480};
+      graphics->present(whole, whole);
+      graphics->clear(CLEAR_TARGET_AND_DEPTH, BG);
+      graphics->beginScene();
+    }
+    graphics->selectSystemFont(16);
+    graphics->drawSystemText(40, 160, hint, 0xFFFFFFFF);
+    graphics->drawSystemText(560, 300, "Left click brakes", 0xFFFF8000);
+    return std::vector<uint32_t>(graphics->pixels(), graphics->pixels() + 640 * 480);
+  };
+  const std::vector<uint32_t> want = draw(false, 16);
+  ASSERT_GT(litPixels(want.data(), {40, 160, 640, 176}).inside, 300);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(draw(true, 16), want);
+    EXPECT_EQ(draw(true, round % 2 ? 64 : 24), want);
+  }
+}
+
 // An empty fontconfig set-up hides every font: Linux only.
 #ifndef _WIN32
 TEST(SystemFontMissing, WithoutAnyFontTextIsSimplyNotDrawn) {
