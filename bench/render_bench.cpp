@@ -1,12 +1,14 @@
 // The draw list of a worst-case play frame, rendered by our software device
 // and, on the same list, by SDL2's own software renderer into a 640 x 480
 // surface, in alternating rounds: milliseconds per frame for both (medians
-// of the rounds) and the median of the rounds' ratios.
+// of the rounds) and the median of the rounds' ratios. Then the same frame
+// with each grid line once, which is what the game sends.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -72,19 +74,33 @@ struct DrawList {
 // glow spots and highlights, a 50-spot trail, four walls with their glows,
 // the gauge and its glow, 40 exploding targets' popups (two lines each, in
 // colour and in white), fever digits, and the fade's two full-screen layers.
-DrawList worstFrame() {
+// Most grid lines are the same line of many cells; the game sends each of
+// them once, at its last place in the cell order (opaque lines over each
+// other show the one drawn last), which eachLineOnce draws too.
+DrawList worstFrame(bool eachLineOnce) {
   DrawList d;
   d.clear();
   d.blend(false);
   const int s = 40;
+  DrawList grid;
   for (int i = -6; i <= 13; ++i)
     for (int j = -6; j <= 11; ++j) {
       const float X = 64.0f * float(i), Y = 64.0f * float(j);
-      d.line(X + s, 0, X + s, 480, 0xFF002040);
-      d.line(0, Y + s, 640, Y + s, 0xFF004020);
-      d.line(X + 2 * s, 0, X + 2 * s + 64, 480, 0xFF002040);
-      d.line(0, Y + 2 * s, 640, Y + 2 * s + 64, 0xFF004020);
+      grid.line(X + s, 0, X + s, 480, 0xFF002040);
+      grid.line(0, Y + s, 640, Y + s, 0xFF004020);
+      grid.line(X + 2 * s, 0, X + 2 * s + 64, 480, 0xFF002040);
+      grid.line(0, Y + 2 * s, 640, Y + 2 * s + 64, 0xFF004020);
     }
+  auto same = [](const Op& a, const Op& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.colour == b.colour;
+  };
+  for (size_t k = 0; k < grid.ops.size(); ++k) {
+    const Op& o = grid.ops[k];
+    if (eachLineOnce && std::any_of(grid.ops.begin() + std::ptrdiff_t(k) + 1, grid.ops.end(),
+                                    [&](const Op& later) { return same(o, later); }))
+      continue;
+    d.ops.push_back(o);
+  }
   for (int t = 0; t < 72; ++t) {
     const float x = float((t * 97) % 600), y = float((t * 53) % 440);
     d.image(Sheet::Chara, x, y, 1, 0, 0, 32, 32, 0xFFC0C0C0);
@@ -246,7 +262,7 @@ void renderSdl(SDL_Renderer* r, const DrawList& list, SDL_Texture* const* sheets
 }  // namespace
 
 int main() {
-  const DrawList list = worstFrame();
+  const DrawList lists[2] = {worstFrame(false), worstFrame(true)};
   std::unique_ptr<DeviceTexture> owned[3] = {makeSheet(Sheet::Chara), makeSheet(Sheet::Light),
                                              makeSheet(Sheet::Font)};
   DeviceTexture* sheets[3] = {owned[0].get(), owned[1].get(), owned[2].get()};
@@ -268,31 +284,44 @@ int main() {
     SDL_UpdateTexture(textures[i], nullptr, sheets[i]->texels(), widths[i] * 4);
     SDL_SetTextureScaleMode(textures[i], SDL_ScaleModeNearest);
   }
-  auto ourFrame = [&] { renderOurs(device, list, sheets); };
-  auto sdlFrame = [&] { renderSdl(renderer, list, textures, widths, heights); };
-  msPerFrame(10, ourFrame);
-  msPerFrame(3, sdlFrame);
-  // Rounds alternate between the two, so a change in the machine's load
-  // falls on both alike; each figure is the median of its rounds.
-  std::vector<double> oursRuns, sdlRuns, ratios;
-  for (int round = 0; round < 9; ++round) {
-    oursRuns.push_back(msPerFrame(40, ourFrame));
-    sdlRuns.push_back(msPerFrame(8, sdlFrame));
-    ratios.push_back(sdlRuns.back() / oursRuns.back());
+  struct Figures {
+    double ours, sdl, ratio;
+  };
+  auto measure = [&](const DrawList& list) {
+    auto ourFrame = [&] { renderOurs(device, list, sheets); };
+    auto sdlFrame = [&] { renderSdl(renderer, list, textures, widths, heights); };
+    msPerFrame(10, ourFrame);
+    msPerFrame(3, sdlFrame);
+    // Rounds alternate between the two, so a change in the machine's load
+    // falls on both alike; each figure is the median of its rounds.
+    std::vector<double> oursRuns, sdlRuns, ratios;
+    for (int round = 0; round < 9; ++round) {
+      oursRuns.push_back(msPerFrame(40, ourFrame));
+      sdlRuns.push_back(msPerFrame(8, sdlFrame));
+      ratios.push_back(sdlRuns.back() / oursRuns.back());
+    }
+    return Figures{median(oursRuns), median(sdlRuns), median(ratios)};
+  };
+  Figures figures[2];
+  for (int i = 0; i < 2; ++i) {
+    figures[i] = measure(lists[i]);
+    size_t quads = 0, lines = 0;
+    for (const Op& o : lists[i].ops) {
+      quads += o.kind == Op::Quad || o.kind == Op::Sprite;
+      lines += o.kind == Op::Line;
+    }
+    std::printf("draw list %d: %zu images, %zu lines\n", i + 1, quads, lines);
   }
-  const double ours = median(oursRuns), sdl = median(sdlRuns);
-
-  size_t quads = 0, lines = 0;
-  for (const Op& o : list.ops) {
-    quads += o.kind == Op::Quad || o.kind == Op::Sprite;
-    lines += o.kind == Op::Line;
-  }
-  std::printf("draw list: %zu images, %zu lines\n", quads, lines);
   std::printf("BENCH render device: worst-case play frame | %.3f ms | goal: at most 2 ms (0.3x today's)\n",
-              ours);
-  std::printf("BENCH SDL2 software renderer: same frame | %.3f ms | goal: none (the yardstick)\n", sdl);
+              figures[0].ours);
+  std::printf("BENCH SDL2 software renderer: same frame | %.3f ms | goal: none (the yardstick)\n",
+              figures[0].sdl);
   std::printf("BENCH render device speed-up over SDL2 software | %.2f x | goal: at least 15 x\n",
-              median(ratios));
+              figures[0].ratio);
+  std::printf("BENCH render device: that frame with each grid line once, as the game sends it | %.3f ms | goal: none (what a play costs)\n",
+              figures[1].ours);
+  std::printf("BENCH SDL2 software renderer: that frame with each grid line once | %.3f ms | goal: none (the yardstick)\n",
+              figures[1].sdl);
   for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);
