@@ -76,7 +76,9 @@ struct DrawList {
 // colour and in white), fever digits, and the fade's two full-screen layers.
 // Most grid lines are the same line of many cells; the game sends each of
 // them once, at its last place in the cell order (opaque lines over each
-// other show the one drawn last), which eachLineOnce draws too.
+// other show the one drawn last), which eachLineOnce draws too. The rule is
+// written out here because this file also builds against older trees,
+// which have no background_grid.h, and links no game code.
 DrawList worstFrame(bool eachLineOnce) {
   DrawList d;
   d.clear();
