@@ -22,7 +22,7 @@ std::string htmlText(const std::string& bytes) {
       case '\'': out += "&#39;"; break;
       default:
         // What a name may not hold is never shown as itself either.
-        if (!nameProblem(std::string_view(bytes).substr(i, len)).empty()) out += "\xEF\xBF\xBD";
+        if (!nameCharacterShown(std::string_view(bytes).substr(i, len))) out += "\xEF\xBF\xBD";
         else out.append(bytes, i, len);
     }
     i += len;

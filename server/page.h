@@ -26,6 +26,9 @@ struct PageView {
   bool provenOnly = false;
   std::string markedName;  // the submitter's row, when not empty
   std::string notice;      // one line above the table, when not empty
+  int64_t markedRank = 0;   // the marked row's rank in the whole ranking, 0 when none
+  int64_t rankingSize = 0;  // rows of the whole ranking
+  int64_t matchCount = -1;  // rows of this list (all, the search's hits, the proven ones); -1 unknown
 };
 
 std::string rankingPage(const PageView& view);

@@ -170,6 +170,17 @@ std::string nameProblem(std::string_view name) {
   return "";
 }
 
+bool nameCharacterShown(std::string_view character) {
+  size_t len = utf8SequenceLength(character, 0);
+  if (len == 0 || len != character.size()) return false;
+  uint32_t cp = codePoint(character, 0, len);
+  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
+  if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return false;
+  return cp != 0xFEFF;
+}
+
+std::string nameSkeleton(std::string_view name) { return std::string(name); }
+
 std::optional<std::string> percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());

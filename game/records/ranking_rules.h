@@ -69,6 +69,15 @@ constexpr uint32_t kMaxScoreHigh = 99;
 // that look alike on the page are the same name.
 std::string nameProblem(std::string_view name);
 
+// Whether one character (one valid UTF-8 sequence) is shown as itself where
+// a name is shown: not a control character, a bidirectional embedding,
+// override or isolate, or a byte-order mark.
+bool nameCharacterShown(std::string_view character);
+
+// The key under which names that look alike are one name: two names with
+// the same skeleton may not both be taken.
+std::string nameSkeleton(std::string_view name);
+
 // Length of the valid UTF-8 sequence at text[at], or 0 when none starts there.
 size_t utf8SequenceLength(std::string_view text, size_t at);
 
