@@ -98,17 +98,16 @@ constexpr const char* kStyle =
     "h2{margin:.7em 0 .3em;font-size:1.3em;letter-spacing:.08em;text-shadow:0 0 6px var(--glow),0 0 2px var(--glow)}"
     "main{padding:0 8px 1.5em}"
     "a{color:var(--cyan)}form{margin:.6em 0}input,button{font:inherit;max-width:100%}"
-    "input[name=search]{width:16em}"
+    "input[name=search]{width:16em}label{white-space:nowrap}"
     "p{margin:.5em auto;max-width:46em}"
     "p.notice{color:var(--gold)}"
     "p.you{display:inline-block;padding:.3em .8em;background:var(--ink);color:var(--gold);"
     "border:2px solid var(--orange)}p.you b{font-size:1.2em}"
     "p.list .clear{margin-left:.6em}"
     "table{border-collapse:separate;border-spacing:0;margin:.6em auto;background:rgba(0,0,0,.8)}"
-    "td,th{padding:3px 10px;text-align:right;border-bottom:1px solid var(--grid-v)}"
-    "th{color:var(--orange);border-bottom:2px solid var(--orange);white-space:nowrap}"
-    "td.name,th.name{text-align:left}td.name{min-width:6em}"
-    "td:nth-child(3){white-space:nowrap}"
+    "td,th{padding:3px 10px;text-align:right;border-bottom:1px solid var(--grid-v);white-space:nowrap}"
+    "th{color:var(--orange);border-bottom:2px solid var(--orange)}"
+    "td.name,th.name{text-align:left}td.name{min-width:6em;white-space:normal}td:last-child{white-space:normal}"
     "td:last-child a{display:inline-block;white-space:nowrap;margin:0 .2em;text-decoration:none}"
     "a.proven{color:var(--gold)}a.watch{color:var(--cyan)}"
     "tr.empty td{text-align:center;color:#c0c0c0}"
@@ -126,7 +125,7 @@ constexpr const char* kStyle =
     "@media (max-width:640px){body{font-size:14px}td,th{padding:3px 5px}"
     "td:nth-child(6),th:nth-child(6){display:none}}"
     "@media (max-width:480px){td:nth-child(4),th:nth-child(4),td:nth-child(5),th:nth-child(5)"
-    "{display:none}td.name{min-width:4em}}";
+    "{display:none}td.name{min-width:4em}input[name=search]{width:11em}}";
 
 struct ListAddress {
   int64_t pageIndex = 0;
