@@ -272,8 +272,11 @@ std::string rankingPage(const PageView& view) {
       "own rules, and it scored exactly the entry's score, chain and A.C. The game keeps the play of your best "
       "entry in <code>replay/vx_01.rpy</code> in its folder: upload that file with your name to prove it.</p>\n"
       "<form method=\"post\" action=\"vx_ranking.cgi\" enctype=\"multipart/form-data\">"
-      "prove an entry: name <input name=\"name\" maxlength=\"199\"> replay "
-      "<input type=\"file\" name=\"replay\" accept=\".rpy\"> "
+      "prove an entry: name <input name=\"name\" maxlength=\"199\"";
+  // After a submission the entry to prove is most likely the submitter's.
+  if (!view.markedName.empty()) html += " value=\"" + htmlText(view.markedName) + "\"";
+  html +=
+      "> replay <input type=\"file\" name=\"replay\" accept=\".rpy\"> "
       "<button>upload</button></form>\n";
   html += "</main></body></html>\n";
   return html;

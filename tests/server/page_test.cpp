@@ -150,11 +150,12 @@ TEST(RankingPage, HostileNamesAndSearchesStayTextInEveryPlaceTheyAppear) {
     SCOPED_TRACE(name);
     expectOnlyOwnMarkup(html);
     const std::string text = htmlText(name);
-    // The row, the watch link's title, the search box, the hit count, the
-    // page's title, the notice: each shows the name as text.
+    // The row, the watch link's title, the search box, the upload's name,
+    // the hit count, the page's title, the notice: each shows it as text.
     EXPECT_TRUE(has(html, "<td class=\"name\">" + text + "</td>"));
     EXPECT_TRUE(has(html, "title=\"watch the play of " + text + "\""));
-    EXPECT_TRUE(has(html, "value=\"" + text + "\""));
+    EXPECT_TRUE(has(html, "name=\"search\" maxlength=\"199\" value=\"" + text + "\""));
+    EXPECT_TRUE(has(html, "name=\"name\" maxlength=\"199\" value=\"" + text + "\""));  // the upload's name
     EXPECT_TRUE(has(html, "2 names hold \xE2\x80\x9C" + text + "\xE2\x80\x9D"));
     EXPECT_TRUE(has(html, "names holding \xE2\x80\x9C" + text + "\xE2\x80\x9D</title>"));
     EXPECT_TRUE(has(html, "<p class=\"notice\">" + text + "</p>"));
