@@ -84,10 +84,10 @@ namespace {
 
 // The game's colours, for the page's style sheet: the play field's black
 // with its first stages' grid lines, the title word's gradient and outline,
-// the studio strip's blue glow and cyan ring, and the target's ring.
+// and the studio strip's blue glow and cyan ring.
 constexpr const char* kStyle =
     ":root{--field:#000;--grid-v:#002040;--grid-h:#004020;--gold:#ffed40;--orange:#ff8c1a;"
-    "--red:#eb1f4d;--ink:#140f38;--glow:#1a8cff;--cyan:#59e6ff;--ring:#ff6060}"
+    "--red:#eb1f4d;--ink:#140f38;--glow:#1a8cff;--cyan:#59e6ff}"
     "*{box-sizing:border-box}"
     "body{margin:0;color:#fff;font:15px/1.4 \"DejaVu Sans Mono\",monospace;text-align:center;"
     "overflow-wrap:anywhere;background-color:var(--field);"
@@ -104,11 +104,11 @@ constexpr const char* kStyle =
     "p.you{display:inline-block;padding:.3em .8em;background:var(--ink);color:var(--gold);"
     "border:2px solid var(--orange)}p.you b{font-size:1.2em}"
     "p.list .clear{margin-left:.6em}"
-    "table{border-collapse:separate;border-spacing:0;margin:.6em auto;background:rgba(0,0,0,.8)}"
+    "table{border-collapse:separate;border-spacing:0;margin:.6em auto;max-width:64em;background:rgba(0,0,0,.8)}"
     "td,th{padding:3px 10px;text-align:right;border-bottom:1px solid var(--grid-v);white-space:nowrap}"
     "th{color:var(--orange);border-bottom:2px solid var(--orange)}"
-    "td.name,th.name{text-align:left}td.name{min-width:6em;white-space:normal}td:last-child{white-space:normal}"
-    "td:last-child a{display:inline-block;white-space:nowrap;margin:0 .2em;text-decoration:none}"
+    "td.name,th.name{text-align:left}td.name{min-width:6em;white-space:normal}"
+    "td:last-child,th:last-child{text-align:center}td:last-child a{display:inline-block;white-space:nowrap;margin:0 .2em;text-decoration:none}"
     "a.proven{color:var(--gold)}a.watch{color:var(--cyan)}"
     "tr.empty td{text-align:center;color:#c0c0c0}"
     // The submitter's row stays on the screen: it sticks to the top or the
@@ -123,7 +123,7 @@ constexpr const char* kStyle =
     // Phones: the date goes first, then the chains, so rank, name, score and
     // the replay's links fit 360 pixels.
     "@media (max-width:640px){body{font-size:14px}td,th{padding:3px 5px}"
-    "td:nth-child(6),th:nth-child(6){display:none}}"
+    "td:nth-child(6),th:nth-child(6){display:none}td:last-child{white-space:normal}}"
     "@media (max-width:480px){td:nth-child(4),th:nth-child(4),td:nth-child(5),th:nth-child(5)"
     "{display:none}td.name{min-width:4em}input[name=search]{width:11em}}";
 

@@ -155,6 +155,8 @@ def check_paging(driver, where):
     check("page 3" in bar.text and not bar.find_elements(By.CSS_SELECTOR, "a[rel=next]"),
           f"{where}: the last page says {bar.text!r}")
     check(len(driver.find_elements(By.CSS_SELECTOR, "tr td.name")) == 56, f"{where}: the last page's rows")
+    js(driver, "window.scrollTo(0, document.scrollingElement.scrollHeight)")
+    driver.save_screenshot(os.path.join(OUT, f"last-page-{where.split()[0]}.png"))
 
 
 def check_search(driver, where):
