@@ -25,5 +25,6 @@ fail() { echo "$*" >&2; exit 1; }
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
+export TMPDIR="$work"
 /usr/bin/python3 "$VX_SOURCE_DIR/tests/server/page_browser_test.py" "$base" "$(q player 0 20106 3 1)" \
   "$VX_SOURCE_DIR/tests/fixtures/overheat-fever.rpy" "$VX_BUILD_DIR/tests/server/page-screenshots"

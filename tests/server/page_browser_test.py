@@ -20,6 +20,8 @@ import urllib.request
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
 
 BASE, SUBMIT_QUERY, REPLAY, OUT = sys.argv[1:5]
 LONG_NAME = "W" * 199
@@ -47,6 +49,14 @@ def start_browser(profile):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def navigate(driver, action):
+    """Runs an action that loads a new page and waits until that page is there."""
+    old = driver.find_element(By.TAG_NAME, "html")
+    action()
+    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(old))
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
 
 
 def js(driver, script, *args):
@@ -115,6 +125,7 @@ def check_first_page(driver, width, where):
         japanese = [f for f in fonts if "DejaVu" not in f["familyName"]]
         check(sum(f["glyphCount"] for f in japanese) == len(name),
               f"{where}: {name} drawn with {fonts}")
+        print(f"{where}: {name} drawn with", ", ".join(f"{f['familyName']} ({f['glyphCount']})" for f in fonts))
         shots.append(cell.screenshot_as_png)
     check(len(shots) == 2 and shots[0] != shots[1], f"{where}: the Japanese names look alike")
 
@@ -134,6 +145,7 @@ def check_submission(driver, width, height, where):
     driver.save_screenshot(os.path.join(OUT, f"submitted-{width}.png"))
     # The row's anchor brings its place in the list into view.
     driver.find_element(By.CSS_SELECTOR, "a[href='#you']").click()
+    WebDriverWait(driver, 5).until(lambda d: d.execute_script("return location.hash") == "#you")
     box = rect(driver, driver.find_element(By.CSS_SELECTOR, "tr#you"))
     check(box["top"] >= -SLACK and box["bottom"] <= height + SLACK, f"{where}: after 'to your row' the row is at {box}")
 
@@ -150,7 +162,7 @@ def check_paging(driver, where):
     # server gives it; next always leads on.
     last = bar.find_elements(By.CSS_SELECTOR, "a.last")
     check(bool(last) == (" of " in bar.text), f"{where}: last page link without the count: {bar.text!r}")
-    (last[0] if last else bar.find_element(By.CSS_SELECTOR, "a[rel=next]")).click()
+    navigate(driver, (last[0] if last else bar.find_element(By.CSS_SELECTOR, "a[rel=next]")).click)
     bar = driver.find_element(By.CSS_SELECTOR, "nav.pages")
     check("page 3" in bar.text and not bar.find_elements(By.CSS_SELECTOR, "a[rel=next]"),
           f"{where}: the last page says {bar.text!r}")
@@ -163,13 +175,13 @@ def check_search(driver, where):
     driver.get(BASE)
     box = driver.find_element(By.NAME, "search")
     box.send_keys("田")
-    box.submit()
+    navigate(driver, box.submit)
     fits_width(driver, where + " search")
     names = [c.text for c in driver.find_elements(By.CSS_SELECTOR, "td.name")]
     check(sorted(names) == sorted(JAPANESE), f"{where}: the search shows {names}")
     line = driver.find_element(By.CSS_SELECTOR, "p.list").text
     check("names hold" in line or "names holding" in line, f"{where}: the hit line says {line!r}")
-    driver.find_element(By.CSS_SELECTOR, "a.clear").click()
+    navigate(driver, driver.find_element(By.CSS_SELECTOR, "a.clear").click)
     check(len(driver.find_elements(By.CSS_SELECTOR, "td.name")) == 100, f"{where}: the cleared search")
     check(driver.find_element(By.NAME, "search").get_attribute("value") == "", f"{where}: the search box kept its text")
 
@@ -179,7 +191,7 @@ def check_upload_and_watch(driver, where):
     form = driver.find_element(By.CSS_SELECTOR, "form[enctype='multipart/form-data']")
     form.find_element(By.NAME, "name").send_keys("fan")
     form.find_element(By.NAME, "replay").send_keys(REPLAY)
-    form.submit()
+    navigate(driver, form.submit)
     check(driver.find_elements(By.CSS_SELECTOR, "table"), f"{where}: the upload was answered {driver.page_source[:300]!r}")
     driver.get(BASE + "?proven=1")
     cell = name_cell(driver, "fan")
