@@ -28,7 +28,7 @@ constexpr int kTitleTop = 128, kTitleHeight = 128;
 int run(const std::string& outDir) {
   std::filesystem::create_directories(outDir);
   const std::string title = outDir + "/vx_title.png", icon = outDir + "/vx_icon.png";
-  if (!datagen::writePng(band(datagen::makeLogoSheet(), kTitleTop, kTitleHeight), title)) {
+  if (!datagen::writePng(band(datagen::makeLogoSheet(), kTitleTop, kTitleHeight), title, true)) {
     std::fprintf(stderr, "vx-page-art: cannot write %s\n", title.c_str());
     return 1;
   }
