@@ -179,6 +179,7 @@ def check_search(driver, where):
     fits_width(driver, where + " search")
     names = [c.text for c in driver.find_elements(By.CSS_SELECTOR, "td.name")]
     check(sorted(names) == sorted(JAPANESE), f"{where}: the search shows {names}")
+    driver.save_screenshot(os.path.join(OUT, f"search-{where.split()[0]}.png"))
     line = driver.find_element(By.CSS_SELECTOR, "p.list").text
     check("names hold" in line or "names holding" in line, f"{where}: the hit line says {line!r}")
     navigate(driver, driver.find_element(By.CSS_SELECTOR, "a.clear").click)
@@ -230,6 +231,9 @@ def main():
             check_submission(driver, width, height, where)
             check_paging(driver, where)
             check_search(driver, where)
+            driver.get(BASE + "?proven=1")
+            fits_width(driver, where + " proven list")
+            driver.save_screenshot(os.path.join(OUT, f"proven-{width}.png"))
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
