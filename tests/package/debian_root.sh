@@ -47,5 +47,7 @@ make_root() {
   # No daemon of any package starts in the root while packages are installed.
   printf '#!/bin/sh\nexit 101\n' > "$dir/usr/sbin/policy-rc.d"
   chmod 755 "$dir/usr/sbin/policy-rc.d"
+  # A root thrown away after the test needs no flush after every file.
+  echo force-unsafe-io > "$dir/etc/dpkg/dpkg.cfg.d/tomvela-test-unsafe-io"
   mkdir -p "$cache_dir/archives/partial"
 }

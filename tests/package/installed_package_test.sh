@@ -165,6 +165,9 @@ in_root apt-get autoremove --purge -y -q >>"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get autoremove failed"; }
 snapshot "$work/after"
 comm -13 "$work/before" "$work/after" >"$work/left"
+# Kept for a look: what the dependencies' own purge leaves (caches and the like).
+mkdir -p "$VX_BUILD_DIR/tests/package"
+cp "$work/left" "$VX_BUILD_DIR/tests/package/left-after-purge.txt"
 ours=$(grep -Ei 'tomvela|pelmora|vx-replay|vx_ranking' "$work/left" || true)
 [ -z "$ours" ] || fail "left after purge: $ours"
 ! grep -q '_tomvela' "$root/etc/passwd" "$root/etc/group" "$root/etc/shadow" ||
