@@ -60,7 +60,3 @@ if(TARGET vx-ranking-admin)
   install(TARGETS vx-ranking-admin RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
   install(FILES dist/man/vx-ranking-admin.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 endif()
-# The replay viewer (scripts/build-web), served beside the ranking page.
-if(EXISTS ${CMAKE_SOURCE_DIR}/dist/web/watch.html)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/web/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tomvela-ranking/www)
-endif()
