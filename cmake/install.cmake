@@ -49,8 +49,7 @@ configure_file(${CMAKE_SOURCE_DIR}/dist/tomvela.metainfo.xml.in ${CMAKE_BINARY_D
 install(FILES ${CMAKE_BINARY_DIR}/launcher/tomvela.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES dist/man/tomvela.6 dist/man/pelmora.6 dist/man/vx-replay.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 if(EXISTS ${CMAKE_SOURCE_DIR}/dist/tomvela-replay.xml)
-  install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela-replay.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-          RENAME tomvela.xml)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela-replay.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
 if(TARGET vx_ranking.cgi)
