@@ -47,6 +47,12 @@ grep -q '>fan<' "$work/body" || fail "the submitted name is not on the page"
 [ "$(status "$base?proven=1")" = 200 ] && grep -q '>fan<' "$work/body" || fail "the proven list lacks the entry"
 head -c 300000 /dev/zero >"$work/big.rpy"
 [ "$(status -F name=fan -F "replay=@$work/big.rpy" "$base")" = 413 ] || fail "an oversized body was taken"
+# The replay viewer's files, when the package has them, are served as they are.
+viewer=$root/usr/share/tomvela-ranking/www/watch.html
+if [ -f "$viewer" ]; then
+  [ "$(status http://127.0.0.1/ranking/watch.html)" = 200 ] && cmp -s "$work/body" "$viewer" ||
+    fail "the replay viewer is not served at /ranking/watch.html"
+fi
 [ "$(in_root stat -c %U /var/lib/tomvela/ranking.db)" = _tomvela ] || fail "the store is not the service's"
 # Stopped as systemd stops the units: the workers, then their socket.
 kill "$workers_pid"; wait "$workers_pid" 2>/dev/null || true; workers_pid=
