@@ -41,6 +41,23 @@ appstreamcli validate --no-net "$work/game-files/usr/share/metainfo/tomvela.meta
 desktop-file-validate "$work/game-files/usr/share/applications/tomvela.desktop" ||
   fail "the desktop entry does not validate"
 
+# The nginx example, as a site's server block includes it, is a valid set-up.
+dpkg-deb -x "${debs[1]}" "$work/ranking-files"
+mkdir -p "$work/nginx"
+cp /etc/nginx/fastcgi_params "$work/nginx/"
+cat >"$work/nginx/nginx.conf" <<NGINX
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events {}
+http {
+  server {
+    listen 127.0.0.1:1;
+    include $work/ranking-files/usr/share/doc/tomvela-ranking/examples/nginx/tomvela-ranking.conf;
+  }
+}
+NGINX
+nginx -t -q -p "$work/nginx" -c "$work/nginx/nginx.conf" || fail "nginx refuses the packaged example"
+
 # 2. A fresh root with the packages installed by apt-get.
 stage "making the root"
 make_root "$root"

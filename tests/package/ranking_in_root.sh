@@ -46,7 +46,10 @@ grep -q '>fan<' "$work/body" || fail "the submitted name is not on the page"
   fail "the golden replay did not prove its entry"
 [ "$(status "$base?proven=1")" = 200 ] && grep -q '>fan<' "$work/body" || fail "the proven list lacks the entry"
 head -c 300000 /dev/zero >"$work/big.rpy"
+# The snippet's size limit: lighttpd itself refuses the body, before the
+# program reads (or lighttpd spools) any of it.
 [ "$(status -F name=fan -F "replay=@$work/big.rpy" "$base")" = 413 ] || fail "an oversized body was taken"
+grep -q '<title>413 Payload Too Large</title>' "$work/body" || fail "the oversized body reached the program"
 # The replay viewer's files, when the package has them, are served as they are.
 viewer=$root/usr/share/tomvela-ranking/www/watch.html
 if [ -f "$viewer" ]; then
