@@ -84,6 +84,8 @@ cp "${debs[@]}" "$root/tmp/debs/"
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
   sh -c 'cd /tmp/debs && apt-get install -y -q ./tomvela_*.deb ./tomvela-ranking_*.deb' \
   >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; fail "apt-get install failed"; }
+# The kept downloads: those no longer in the sources go.
+in_root apt-get autoclean -q >/dev/null
 grep -q '^_tomvela:' "$root/etc/passwd" || fail "no _tomvela system user"
 [ "$(in_root stat -c '%U %a' /var/lib/tomvela)" = "_tomvela 750" ] || fail "/var/lib/tomvela is not the service's"
 
