@@ -57,6 +57,20 @@ if [ -f "$viewer" ]; then
     fail "the replay viewer is not served at /ranking/watch.html"
 fi
 [ "$(in_root stat -c %U /var/lib/tomvela/ranking.db)" = _tomvela ] || fail "the store is not the service's"
+# A worker killed is replaced at once: the service's count holds, and the
+# next requests are answered.
+workers() { ps --ppid "$workers_pid" -o pid= | wc -l; }
+count=$(workers)
+[ "$count" -ge 1 ] || fail "no workers under the service"
+victim=$(ps --ppid "$workers_pid" -o pid= | head -n 1)
+kill -9 "$victim"
+for _ in $(seq 20); do
+  [ "$(workers)" -eq "$count" ] && ! kill -0 "$victim" 2>/dev/null && break
+  sleep 0.05
+done
+[ "$(workers)" -eq "$count" ] || fail "a killed worker was not replaced within a second"
+for _ in $(seq 8); do [ "$(status "$base")" = 200 ] || fail "no answer after a worker was killed"; done
+
 # Stopped as systemd stops the units: the workers, then their socket.
 kill "$workers_pid"; wait "$workers_pid" 2>/dev/null || true; workers_pid=
 rm -f "$root$socket"
