@@ -23,8 +23,10 @@ class ToolDialogs {
   // answered.
   virtual BoxAnswer show(const std::string& text, const std::string& caption,
                          BoxButtons buttons, bool ownedByDialog) = 0;
-  // Builds the dialog in the given form; false when it cannot be shown.
-  virtual bool openDialog(DialogForm form) = 0;
+  // Builds the dialog in the given form, centred on the screen, with note
+  // as a line of text under its buttons unless it is empty; false when it
+  // cannot be shown.
+  virtual bool openDialog(DialogForm form, const std::string& note) = 0;
   virtual void setNameText(const std::string& text) = 0;
   virtual std::string nameText() = 0;
   // Shows the dialog and waits for its next button press or its close box.
@@ -41,13 +43,14 @@ class HeadlessToolDialogs : public ToolDialogs {
   };
   BoxAnswer show(const std::string& text, const std::string& caption,
                  BoxButtons buttons, bool ownedByDialog) override;
-  bool openDialog(DialogForm form) override;
+  bool openDialog(DialogForm form, const std::string& note) override;
   void setNameText(const std::string& text) override;
   std::string nameText() override;
   DialogEvent waitEvent() override;
 
   std::vector<Box> boxes;
   std::vector<DialogForm> openedForms;
+  std::vector<std::string> openedNotes;  // the note of each opened form
   std::string name;                 // the name box
   std::vector<DialogEvent> events;  // consumed front first; Close when empty
   std::vector<BoxAnswer> answers;   // consumed front first; default when empty
