@@ -24,8 +24,8 @@ class ToolDialogs {
   virtual BoxAnswer show(const std::string& text, const std::string& caption,
                          BoxButtons buttons, bool ownedByDialog) = 0;
   // Builds the dialog in the given form, centred on the screen, with note
-  // as a line of text under its buttons unless it is empty; false when it
-  // cannot be shown.
+  // as text under its buttons unless it is empty (at most two lines, broken
+  // by "\n"); false when it cannot be shown.
   virtual bool openDialog(DialogForm form, const std::string& note) = 0;
   virtual void setNameText(const std::string& text) = 0;
   virtual std::string nameText() = 0;

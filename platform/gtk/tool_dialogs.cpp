@@ -23,7 +23,7 @@ constexpr const char* kToolCss =
 // The note line under the buttons (x, y, width, height in dialog units), and
 // the dialog's height with it.
 constexpr int kNoteRect[4] = {12, 58, 147, 18};
-constexpr int kNoteBottom = 80;
+constexpr int kNoteBottom = 84;
 
 // Dialog units: a quarter of the average Latin letter width across, an
 // eighth of the character height down.
@@ -196,10 +196,8 @@ bool GtkToolDialogs::openDialog(DialogForm form, const std::string& note) {
     GtkWidget* noteLine = gtk_label_new(validText(note).c_str());
     gtk_label_set_xalign(GTK_LABEL(noteLine), 0.0f);
     gtk_label_set_yalign(GTK_LABEL(noteLine), 0.0f);
-    // Wrapped to the dialog's width: Japanese breaks between characters.
-    gtk_label_set_line_wrap(GTK_LABEL(noteLine), TRUE);
-    gtk_label_set_line_wrap_mode(GTK_LABEL(noteLine), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_max_width_chars(GTK_LABEL(noteLine), 1);
+    // Its lines break where the text breaks them: a wrapped label would
+    // ask the fixed layout for the height of its narrowest form.
     place(noteLine, kNoteRect[0], kNoteRect[1], kNoteRect[2], kNoteRect[3]);
   }
 

@@ -174,7 +174,7 @@ bool WindowsToolDialogs::openDialog(DialogForm form, const std::string& note) {
   // it taller.
   DialogTemplate t(DS_SETFONT | DS_FIXEDSYS | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION |
                        WS_SYSMENU,
-                   0, 0, 171, static_cast<short>(note.empty() ? 61 : 80), L"ランキング送信", 9,
+                   0, 0, 171, static_cast<short>(note.empty() ? 61 : 84), L"ランキング送信", 9,
                    L"MS Shell Dlg");
   t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 50, 39, 46, 14, kSendId, kButtonClass,
          registerOnly ? L"登録" : L"送信");
@@ -185,7 +185,7 @@ bool WindowsToolDialogs::openDialog(DialogForm form, const std::string& note) {
   t.item(ES_AUTOHSCROLL | ES_LEFT | WS_BORDER | WS_DISABLED, 30, 14, 72, 14, kNameBoxId, kEditClass,
          L"");
   t.item(SS_LEFT, 12, 17, 15, 8, kLabelId, kStaticClass, L"名前");
-  // Wrapped by the static control to its width, two lines at most.
+  // Its lines break where the text breaks them (two at most).
   if (!note.empty()) t.item(SS_LEFT, 12, 58, 147, 18, kNoteId, kStaticClass, widen(note));
   const std::vector<DWORD> memory = t.finished();
   s.dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
