@@ -22,7 +22,7 @@ constexpr const char* kToolCss =
 
 // The note line under the buttons (x, y, width, height in dialog units), and
 // the dialog's height with it.
-constexpr int kNoteRect[4] = {12, 58, 147, 18};
+constexpr int kNoteRect[4] = {12, 58, 155, 18};
 constexpr int kNoteBottom = 84;
 
 // Dialog units: a quarter of the average Latin letter width across, an

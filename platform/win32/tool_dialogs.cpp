@@ -186,7 +186,7 @@ bool WindowsToolDialogs::openDialog(DialogForm form, const std::string& note) {
          L"");
   t.item(SS_LEFT, 12, 17, 15, 8, kLabelId, kStaticClass, L"名前");
   // Its lines break where the text breaks them (two at most).
-  if (!note.empty()) t.item(SS_LEFT, 12, 58, 147, 18, kNoteId, kStaticClass, widen(note));
+  if (!note.empty()) t.item(SS_LEFT, 12, 58, 155, 18, kNoteId, kStaticClass, widen(note));
   const std::vector<DWORD> memory = t.finished();
   s.dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                         reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), nullptr,

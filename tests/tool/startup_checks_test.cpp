@@ -98,7 +98,7 @@ TEST_F(StartupChecksTest, EachOutcomeWithANameRegistered) {
                                               : platform::DialogForm::Submit})
           << c.what;
       EXPECT_EQ(dialog.openedNotes,
-                std::vector<std::string>{first ? "ランキングへの送信は、\n最初のプレイの後にできるようになります。" : ""})
+                std::vector<std::string>{first ? "ランキングへの送信は、\n最初のプレイの後にできます。" : ""})
           << c.what;
       continue;
     }

@@ -163,7 +163,7 @@ TEST_F(SubmitDialogTest, FirstStartOpensTheRegisterFormStraightAway) {
     EXPECT_TRUE(form.boxes.empty()) << what;
     EXPECT_EQ(form.openedForms, std::vector<DialogForm>{DialogForm::RegisterOnly}) << what;
     EXPECT_EQ(form.openedNotes,
-              std::vector<std::string>{"ランキングへの送信は、\n最初のプレイの後にできるようになります。"})
+              std::vector<std::string>{"ランキングへの送信は、\n最初のプレイの後にできます。"})
         << what;
     EXPECT_EQ(form.name, platform::loginName().substr(0, 49)) << what;
     EXPECT_TRUE(opened().empty()) << what;
