@@ -1,5 +1,8 @@
 #include "tool/name_registration.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -67,7 +70,12 @@ bool registerName(const std::string& name, std::string* why) {
   if (!platform::readFile(path, platform::kIniMaxBytes, &failure)) {
     switch (failure) {
       case platform::ReadFailure::Unreadable: return fail(platform::lastSystemErrorText());
-      case platform::ReadFailure::NotAFile:
+      case platform::ReadFailure::NotAFile: {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored))
+          return fail(std::make_error_code(std::errc::is_a_directory).message());
+        return fail(platform::readFailureText(failure));
+      }
       case platform::ReadFailure::TooLarge: return fail(platform::readFailureText(failure));
       case platform::ReadFailure::Missing:
       case platform::ReadFailure::None: break;

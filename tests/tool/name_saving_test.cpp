@@ -153,7 +153,7 @@ TEST_F(HostileConfigTest, AFolderOrAFailingWriteIsToldAndLeavesTheFileAsItWas) {
   using Step = platform::files_testing::Step;
   {
     std::filesystem::create_directory("config.ini");
-    expectNotSaved("a folder", "not a regular file");
+    expectNotSaved("a folder", std::make_error_code(std::errc::is_a_directory).message());
     EXPECT_TRUE(std::filesystem::is_directory("config.ini"));
     std::filesystem::remove("config.ini");
   }
@@ -166,6 +166,23 @@ TEST_F(HostileConfigTest, AFolderOrAFailingWriteIsToldAndLeavesTheFileAsItWas) {
     platform::files_testing::failStep(Step::None);
     EXPECT_EQ(readText("config.ini"), good);
   }
+}
+
+// The first start's "登録" is told the same way: the game would otherwise
+// ask for a name again at its next start with nothing said.
+TEST_F(HostileConfigTest, RegisterFormToldTooAndEndsWithMinusOne) {
+  std::filesystem::remove("ranking.dat");
+  std::filesystem::create_directory("config.ini");
+  platform::HeadlessToolDialogs dialog;
+  dialog.events = {DialogEvent::Send};
+  EXPECT_EQ(exitCodeOf([&] { runPelmora(dialog); }), -1);
+  EXPECT_EQ(dialog.openedForms, std::vector<DialogForm>{DialogForm::RegisterOnly});
+  ASSERT_EQ(dialog.boxes.size(), 1u);
+  EXPECT_EQ(dialog.boxes[0].text.find("名前を config.ini に保存できませんでした。"), 0u) << dialog.boxes[0].text;
+  EXPECT_NE(dialog.boxes[0].text.find(std::make_error_code(std::errc::is_a_directory).message()),
+            std::string::npos)
+      << dialog.boxes[0].text;
+  EXPECT_TRUE(std::filesystem::is_directory("config.ini"));
 }
 
 #ifndef _WIN32
