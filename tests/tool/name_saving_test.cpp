@@ -14,6 +14,8 @@
 
 #include "game/records/name_rules.h"
 #include "platform/files.h"
+#include "platform/headless/shell.h"
+#include "platform/headless/tool_dialogs.h"
 #include "platform/ini_file.h"
 #include "tool/name_registration.h"
 #include "tool/pelmora_app.h"
