@@ -60,7 +60,7 @@ rc=0; wait "$vx" || rc=$?
 dialog=$(wait_window '^ランキング送信$')
 sleep 0.5
 shot first-start-register >/dev/null
-if xwininfo -root -tree | grep -q '"(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ"'; then
+if xwininfo -root -tree | grep -qF '"(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ"'; then
   echo "a box came up with the register dialog" >&2; exit 1
 fi
 expect_centred "$dialog"
