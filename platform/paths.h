@@ -17,6 +17,10 @@ std::string joinPath(const std::string& folder, const std::string& name);
 // names programs (on Linux the base name itself).
 std::string programPath(const std::string& folder, const std::string& baseName);
 
+// name as a path that does not depend on the working folder: a relative
+// name joined to the working folder of now; an absolute one as it is.
+std::string absolutePath(const std::string& name);
+
 // Makes folder the working folder, against which relative names are read
 // and written. False when it cannot be entered.
 bool enterFolder(const std::string& folder);

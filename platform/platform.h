@@ -1,12 +1,19 @@
 // How the process ends, and the shorthand that installs the headless
 // services (see backend.h for the table itself).
 #pragma once
+#include <string>
+#include <vector>
 
 namespace platform {
 
 // install(headlessBackend()): no window, no sound, scripted input, a
 // controllable clock. Only in programs that link the headless backend.
 void useHeadless();
+
+// The program's arguments after its own name, as UTF-8. On Windows they
+// come from the wide command line, so any file name survives; elsewhere
+// they are argv as it is.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 // Thrown instead of ending the process when headless, so a test can see the
 // exit code of a start-up failure.

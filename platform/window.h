@@ -5,7 +5,8 @@
 
 namespace platform {
 
-enum class WindowEvent { None, Destroy, Activate, Deactivate };
+// FileDropped: a file was dropped on the window; droppedFile() names it.
+enum class WindowEvent { None, Destroy, Activate, Deactivate, FileDropped };
 
 class Window {
  public:
@@ -20,6 +21,8 @@ class Window {
   // Opaque handle of the window, null before create.
   virtual void* handle() = 0;
   virtual bool isActive() = 0;
+  // The path (UTF-8) of the file of the last FileDropped event.
+  virtual std::string droppedFile() = 0;
 };
 
 class HeadlessWindow : public Window {
@@ -30,6 +33,7 @@ class HeadlessWindow : public Window {
   void stopTextInput() override;
   void* handle() override;
   bool isActive() override;
+  std::string droppedFile() override;
   bool created = false;
   std::string title;
   int width = 0, height = 0;
@@ -38,6 +42,9 @@ class HeadlessWindow : public Window {
   bool textInputStopped = false;
   bool active = true;
   std::deque<WindowEvent> events;  // what poll returns, front first
+  // The files of the FileDropped events in events, front first.
+  std::deque<std::string> droppedFiles;
+  std::string lastDrop;
 };
 
 Window& window();

@@ -35,6 +35,18 @@ std::string programPath(const std::string& folder, const std::string& baseName) 
   return joinPath(folder, baseName + ".exe");
 }
 
+std::string absolutePath(const std::string& name) {
+  if (name.empty()) return name;
+  const std::wstring wide = win32::widen(name);
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return name;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return name;
+  full.resize(written);
+  return win32::narrow(full);
+}
+
 bool enterFolder(const std::string& folder) {
   return !folder.empty() && SetCurrentDirectoryW(win32::widen(folder).c_str());
 }
