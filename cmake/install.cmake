@@ -11,6 +11,8 @@ install(DIRECTORY ${VX_GAME_DIR}/data DESTINATION ${CMAKE_INSTALL_LIBDIR}/tomvel
 configure_file(${CMAKE_SOURCE_DIR}/dist/tomvela.in ${CMAKE_BINARY_DIR}/tomvela @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/tomvela DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The replay files' type, which the desktop entry opens.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela-replay.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 48 128 256)
   install(FILES ${VX_GAME_DIR}/data/tomvela-${size}.png
