@@ -48,8 +48,8 @@ class SdlWindow : public Window {
     if (gameWindow) return true;
     if (!initSdlVideo()) return false;
     watchKeys();
-    // Replay files dropped on the window are watched; SDL leaves drops off
-    // unless asked (text, begin and complete stay off).
+    // Files dropped on the window are replays to watch: asked for here
+    // rather than left to SDL's default.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     // SDL sizes are client sizes; full screen starts as a borderless window
     // of the configured size that the display device may switch later.

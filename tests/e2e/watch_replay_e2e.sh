@@ -3,7 +3,8 @@
 # its title, plays the file's play without a click (the pictures are kept
 # as tests/e2e/watch-*.png in the build folder), comes back to its title
 # and records nothing. A damaged file gets the box that says so, read back
-# through the accessibility bus, and after it the title.
+# through the accessibility bus, and after it the title. A replay file
+# dropped on the window during the title plays as well.
 set -euo pipefail
 # The box reports its text on a session bus of this test's own.
 if [ -z "${VX_BOX_BUS:-}" ]; then
@@ -88,3 +89,18 @@ press_in "$game" Escape
 game_end || fail "the game did not end on Escape after the box"
 [ "$rc" -eq 0 ] || fail "the game ended with $rc after the box"
 echo "damaged replay: ok"
+
+# 3. A replay dropped on the window while the title shows, as a file
+# manager drops it.
+cp "$VX_SOURCE_DIR/tests/fixtures/ball-lost.rpy" "$work/dropped play.rpy"
+start
+game=$(wait_window '^Tomvela$') || fail "no game window"
+wait_brightness "$game" ">" 0.5 watch-drop-title 120 || fail "no title"
+"$VX_BUILD_DIR/tests/platform/xdnd_drop" "$game" "$work/dropped play.rpy" || fail "the game took no drop"
+wait_play_field "$game" watch-drop-play 80 || fail "no play after the drop"
+wait_brightness "$game" ">" 0.5 watch-drop-title-after 120 || fail "no title after the dropped play"
+press_in "$game" Escape
+game_end || fail "the game did not end on Escape after the dropped play"
+[ "$rc" -eq 0 ] || fail "the game ended with $rc after the dropped play"
+[ ! -e replay/vx_00.rpy ] || fail "watching a dropped file wrote replay/vx_00.rpy"
+echo "dropped replay: ok"
