@@ -57,9 +57,7 @@ void appendFormat(std::string& out, const char* format, uint32_t value) {
   out += text;
 }
 
-}  // namespace
-
-std::string visibleText(const std::string& text) {
+std::string escapeHidden(const std::string& text, bool escapeBackslash) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -69,7 +67,7 @@ std::string visibleText(const std::string& text) {
       ++i;
       continue;
     }
-    if (p.value == '\\') {
+    if (p.value == '\\' && escapeBackslash) {
       out += "\\\\";
     } else if (hidden(p.value)) {
       appendFormat(out, "\\u{%x}", p.value);
@@ -80,6 +78,12 @@ std::string visibleText(const std::string& text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string visibleText(const std::string& text) { return escapeHidden(text, true); }
+
+std::string visibleName(const std::string& text) { return escapeHidden(text, false); }
 
 std::string jsonText(const std::string& text) {
   std::string out = "\"";

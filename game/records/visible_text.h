@@ -13,6 +13,11 @@
 // around it.
 std::string visibleText(const std::string& text);
 
+// The same for a name shown in a message box, where nobody parses the
+// escapes back: backslashes stay as they are, so a Windows path reads as
+// the player knows it.
+std::string visibleName(const std::string& text);
+
 // The text as a JSON string with its quotes. Valid UTF-8 passes unchanged
 // (bidirectional controls included: a JSON reader gets the same text); the
 // quote, the backslash and C0 controls are escaped as JSON requires, and

@@ -70,7 +70,7 @@ void watchReplayFile(const std::string& path) {
   const ReplayFile file = readReplayFile(path);
   if (!file.readable()) {
     platform::messageBox().show(
-        "読めるリプレイではありません(´・ω・`)\n" + visibleText(path) + "\n" +
+        "読めるリプレイではありません(´・ω・`)\n" + visibleName(path) + "\n" +
             replayFileProblemJapanese(file),
         "警告", platform::BoxButtons::Ok, platform::window().handle());
     // The time the box stood open is not made up for.

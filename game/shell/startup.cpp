@@ -7,6 +7,7 @@
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/input/input.h"
+#include "game/records/visible_text.h"
 #include "game/scenes/title_scene.h"
 #include "game/shell/command_line.h"
 #include "game/shell/config.h"
@@ -106,7 +107,9 @@ int runGame(const std::vector<std::string>& arguments) {
   // Named now, before anything may change the working folder.
   if (!command.replayFile.empty()) requestReplayWatch(platform::absolutePath(command.replayFile));
 
-  gameFolder = platform::workingDirectory();
+  // A file opened with the game on Windows starts it outside its folder.
+  gameFolder = command.replayFile.empty() ? platform::workingDirectory()
+                                          : platform::folderForOpenedFile();
   Config config = readConfig(platform::joinPath(gameFolder, "config.ini"));
   useDefaultSizeWhenOutOfRange(config);
   game.showFps = config.fps;
@@ -117,6 +120,7 @@ int runGame(const std::vector<std::string>& arguments) {
   ServiceOptions options;
   options.display = displaySettingsFrom(config);
   options.instanceName = kInstanceName;
+  if (!command.replayFile.empty()) options.folder = gameFolder;
   options.makeReplayFolder = true;
   const ServicesStarted started = startServices(options);
   platform::Window& window = platform::window();
@@ -133,7 +137,10 @@ int runGame(const std::vector<std::string>& arguments) {
     }
     case ServiceStep::Input: failStartup("入力関連の不明なエラー", "警告", handle);
     case ServiceStep::Sound: failStartup("DirectSound関連の不明なエラー", "警告", handle);
-    case ServiceStep::Folder:
+    case ServiceStep::Folder: {
+      const std::string text = "ゲームのフォルダに入れません(´・ω・`)\n" + visibleName(gameFolder);
+      failStartup(text.c_str(), "警告", nullptr);
+    }
     case ServiceStep::None: break;
   }
 

@@ -38,6 +38,8 @@ std::string absolutePath(const std::string& name) {
   return joinPath(workingDirectory(), name);
 }
 
+std::string folderForOpenedFile() { return workingDirectory(); }
+
 bool enterFolder(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/files.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -45,6 +46,11 @@ std::string absolutePath(const std::string& name) {
   if (written == 0 || written >= length) return name;
   full.resize(written);
   return win32::narrow(full);
+}
+
+std::string folderForOpenedFile() {
+  const std::string folder = programFolder();
+  return folder.empty() ? workingDirectory() : folder;
 }
 
 bool enterFolder(const std::string& folder) {

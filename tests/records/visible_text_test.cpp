@@ -51,6 +51,13 @@ TEST(VisibleText, EachCaseInBothForms) {
   }
 }
 
+// A name in a box keeps its backslashes and escapes the rest as above.
+TEST(VisibleText, ANameInABoxKeepsItsBackslashes) {
+  EXPECT_EQ(visibleName("C:\\リプレイ\\a\xe2\x80\xae" "ypr.rpy\n\xff"),
+            "C:\\リプレイ\\a\\u{202e}ypr.rpy\\u{a}\\xff");
+  EXPECT_EQ(visibleText("C:\\x"), "C:\\\\x");
+}
+
 // Whatever the bytes, the readable form is printable ASCII or UTF-8 that
 // holds no code point of the hidden kinds, and the JSON form has no raw
 // control byte and no invalid UTF-8.

@@ -4,8 +4,13 @@
 // replay gets its box and the title goes on; the arguments the game does
 // not take end it before anything starts.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +126,16 @@ void observeFrame(Key key, int) {
   if (end) platform::headlessKeyboard().tap(Key::Escape);
 }
 
+// On Windows a game opened with a file runs in its own folder, here the test
+// program's, which holds no game data: tests/windows/game_e2e.sh opens a
+// file with vx.exe instead.
+#ifdef _WIN32
+#define SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER() \
+  GTEST_SKIP() << "a game opened with a file runs in the program's folder"
+#else
+#define SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER() (void)0
+#endif
+
 // Ends the run after the title menu has shown for a second.
 bool aSecondOfMenu(int menuFrame) { return menuFrame > 60; }
 
@@ -169,6 +184,7 @@ class WatchReplay : public ::testing::Test {
 };
 
 TEST_F(WatchReplay, AFileOnTheCommandLinePlaysThenTheTitle) {
+  SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER();
   // Relative to the folder the game was started in.
   EXPECT_EQ(run({"shared/ball-lost.rpy"}), 0);
   expectThePlayThenTheTitle();
@@ -198,11 +214,26 @@ struct BadFile {
 class BadReplayFile : public WatchReplay, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadReplayFile, GetsItsBoxAndTheTitleGoesOn) {
+  SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER();
   const BadFile& c = GetParam();
   folder.write("short.rpy", std::string(kReplayFileSize - 1, '\0'));
   folder.write("long.rpy", std::string(kReplayFileSize + 1, '\0'));
   folder.write("empty.rpy", "");
   fs::create_directory(folder.path() / "folder.rpy");
+#ifndef _WIN32
+  // Hostile files a shared link may lead to: none may block the title or
+  // fill memory.
+  ASSERT_EQ(mkfifo((folder.path() / "fifo.rpy").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder.path() / "zero.rpy");
+  fs::create_symlink("loop.rpy", folder.path() / "loop.rpy");
+  fs::create_symlink("gone.rpy", folder.path() / "dangling.rpy");
+  folder.write("locked.rpy", std::string(kReplayFileSize, '\0'));
+  fs::permissions(folder.path() / "locked.rpy", fs::perms::none);
+  if (std::string(c.name) == "unreadable" && geteuid() == 0)
+    GTEST_SKIP() << "root reads a file without permissions";
+#endif
+  std::ofstream(folder.path() / "huge.rpy").close();
+  fs::resize_file(folder.path() / "huge.rpy", 100u << 20);
   EXPECT_EQ(run({c.argument}), 0);
   const std::string shownPath = (fs::current_path() / c.argument).string();
   ASSERT_EQ(boxes().size(), 1u);
@@ -216,24 +247,33 @@ TEST_P(BadReplayFile, GetsItsBoxAndTheTitleGoesOn) {
   EXPECT_GT(seen.menuFrames, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadReplayFile,
-    ::testing::Values(
-        BadFile{"short", "short.rpy",
-                "リプレイは 151244 バイトですが、このファイルは 151243 バイトです"},
-        BadFile{"long", "long.rpy",
-                "リプレイは 151244 バイトですが、このファイルはそれより大きいです"},
-        BadFile{"empty", "empty.rpy", "リプレイは 151244 バイトですが、このファイルは 0 バイトです"},
-        BadFile{"missing", "missing.rpy", "ファイルが見つかりません"},
-        BadFile{"folder", "folder.rpy", "普通のファイルではありません"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const BadFile kBadFiles[] = {
+    {"short", "short.rpy", "リプレイは 151244 バイトですが、このファイルは 151243 バイトです"},
+    {"long", "long.rpy", "リプレイは 151244 バイトですが、このファイルはそれより大きいです"},
+    {"empty", "empty.rpy", "リプレイは 151244 バイトですが、このファイルは 0 バイトです"},
+    {"missing", "missing.rpy", "ファイルが見つかりません"},
+    {"folder", "folder.rpy", "普通のファイルではありません"},
+    {"huge", "huge.rpy", "リプレイは 151244 バイトですが、このファイルはそれより大きいです"},
+#ifndef _WIN32
+    {"fifo", "fifo.rpy", "普通のファイルではありません"},
+    {"device", "zero.rpy", "普通のファイルではありません"},
+    {"link_loop", "loop.rpy", "ファイルを読めません"},
+    {"dangling_link", "dangling.rpy", "ファイルが見つかりません"},
+    {"unreadable", "locked.rpy", "ファイルを読めません"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadReplayFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The name's override is written out, so the box reads in the order its
 // bytes are and cannot pass one file off as another.
 TEST_F(WatchReplay, ANameThatSteersTextIsShownEscapedInTheBox) {
+  SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER();
   EXPECT_EQ(run({"shared/a\xe2\x80\xae" "ypr.rpy"}), 0);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].text.find("/shared/a\\u{202e}ypr.rpy\n"), std::string::npos)
+  const std::string shown = (fs::path("shared") / "a").string() + "\\u{202e}ypr.rpy\n";
+  EXPECT_NE(boxes()[0].text.find(shown), std::string::npos)
       << boxes()[0].text;
   EXPECT_EQ(boxes()[0].text.find("\xe2\x80\xae"), std::string::npos);
 }
@@ -248,6 +288,7 @@ void dropADamagedFileDuringThePlay() {
 }
 
 TEST_F(WatchReplay, ADropDuringAPlayIsTakenAtTheNextTitle) {
+  SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER();
   folder.write("damaged.rpy", "not a replay");
   seen.eachFrame = dropADamagedFileDuringThePlay;
   EXPECT_EQ(run({(folder.path() / "shared" / kShortPlay).string()}), 0);
@@ -269,6 +310,7 @@ bool clickAtTheMenu(int menuFrame) {
 }
 
 TEST_F(WatchReplay, WatchingNeedsNoNameButAPlayDoes) {
+  SKIP_WHERE_A_FILE_MOVES_THE_GAME_FOLDER();
   folder.write("config.ini", "[CONFIG]\nFullScreen=0\n");
   seen.atMenu = clickAtTheMenu;
   EXPECT_EQ(run({"shared/ball-lost.rpy"}), -1);
