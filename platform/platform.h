@@ -1,14 +1,9 @@
-// How the process ends, and the shorthand that installs the headless
-// services (see backend.h for the table itself).
+// How the process ends, and the arguments it was started with.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace platform {
-
-// install(headlessBackend()): no window, no sound, scripted input, a
-// controllable clock. Only in programs that link the headless backend.
-void useHeadless();
 
 // The program's arguments after its own name, as UTF-8. On Windows they
 // come from the wide command line, so any file name survives; elsewhere

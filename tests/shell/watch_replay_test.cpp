@@ -23,11 +23,12 @@
 #include "game/shell/startup.h"
 #include "headless_game.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/message_box.h"
-#include "platform/mouse.h"
-#include "platform/shell.h"
-#include "platform/window.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/keyboard.h"
+#include "platform/headless/message_box.h"
+#include "platform/headless/mouse.h"
+#include "platform/headless/shell.h"
+#include "platform/headless/window.h"
 #include "shell/temp_folder.h"
 
 namespace fs = std::filesystem;
