@@ -40,6 +40,8 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/tomvela DESTINATION ${VX_COMMAND_D
 install(CODE "file(CREATE_LINK ${VX_REL_PROGRAM_DIR}/vx-replay \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VX_COMMAND_DIR}/vx-replay\" SYMBOLIC)")
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The replay files' type, which the desktop entry opens.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela-replay.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tomvela.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 48 128 256)
   install(FILES ${VX_GAME_DIR}/data/tomvela-${size}.png

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-enum class WindowEvent { None, Destroy, Activate, Deactivate };
+// FileDropped: a file was dropped on the window; droppedFile() names it.
+enum class WindowEvent { None, Destroy, Activate, Deactivate, FileDropped };
 
 class Window {
  public:
@@ -20,6 +21,8 @@ class Window {
   // Opaque handle of the window, null before create.
   virtual void* handle() = 0;
   virtual bool isActive() = 0;
+  // The path (UTF-8) of the file of the last FileDropped event.
+  virtual std::string droppedFile() = 0;
 };
 
 Window& window();

@@ -13,6 +13,8 @@
 #include "game/graphics/graphics.h"
 #include "game/input/input.h"
 #include "game/records/replay.h"
+#include "game/records/replay_file.h"
+#include "game/records/visible_text.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
@@ -60,68 +62,6 @@ std::string scoreText(uint32_t high, uint32_t low) {
   return text;
 }
 
-// Bytes from a file shown on a terminal: printable UTF-8 as it is, a
-// control byte, a backslash or a byte that is not part of valid UTF-8 as
-// \xNN, so a shared file cannot move the cursor, hide lines or add any.
-std::string printable(const std::string& s) {
-  std::string out;
-  auto escape = [&](unsigned char c) {
-    char esc[8];
-    std::snprintf(esc, sizeof esc, "\\x%02x", c);
-    out += esc;
-  };
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7F || c == '\\') escape(c);
-      else out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // The length of the sequence c starts and the smallest code point it
-    // may carry (shorter forms are invalid).
-    const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                          : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    uint32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-    bool valid = length > 0 && i + length <= s.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(s[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = code << 6 | (next & 0x3F);
-    }
-    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    // Overlong forms, surrogates, past U+10FFFF, and the C1 controls.
-    valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
-            !(code >= 0x80 && code <= 0x9F);
-    if (!valid) {
-      escape(c);
-      ++i;
-      continue;
-    }
-    out.append(s, i, length);
-    i += length;
-  }
-  return out;
-}
-
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // The services of a start-up, silent, in the program's own folder where the
 // game data lies, at the configured defaults that a replay relies on: every
 // frame drawn, so the drawing's random draws happen as in the game, but
@@ -143,7 +83,7 @@ bool startCheckerServices(const std::string& folder, std::string& error) {
     switch (startServices(options).failed) {
       case ServiceStep::None: return true;
       case ServiceStep::Folder:
-        error = "cannot enter the folder of the game data: " + options.folder;
+        error = "cannot enter the folder of the game data: " + visibleText(options.folder);
         return false;
       case ServiceStep::Display:
         error = "the display device could not be set up";
@@ -153,7 +93,7 @@ bool startCheckerServices(const std::string& folder, std::string& error) {
         return false;
     }
   } catch (const platform::ProcessExit&) {
-    error = "the game data in " + options.folder + "/data could not be loaded";
+    error = "the game data in " + visibleText(options.folder) + "/data could not be loaded";
     return false;
   }
 }
@@ -241,10 +181,10 @@ std::string formatReplayCheck(const ReplayCheck& c, bool json) {
   std::ostringstream out;
   std::string score = scoreText(c.scoreHigh, c.scoreLow);
   if (json) {
-    out << "{\"seed\":" << c.seed << ",\"frames\":" << c.frames << ",\"end\":" << jsonString(c.end)
+    out << "{\"seed\":" << c.seed << ",\"frames\":" << c.frames << ",\"end\":" << jsonText(c.end)
         << ",\"score\":" << score << ",\"chain\":" << c.chain << ",\"ac\":" << c.bestFeverChain
         << ",\"recorded_score\":" << c.recordedScoreLow
-        << ",\"recorded_date\":" << jsonString(c.recordedDate)
+        << ",\"recorded_date\":" << jsonText(c.recordedDate)
         << ",\"match\":" << (c.match ? "true" : "false") << "}\n";
   } else {
     out << "seed: " << c.seed << "\n"
@@ -254,7 +194,7 @@ std::string formatReplayCheck(const ReplayCheck& c, bool json) {
         << "chain: " << c.chain << "\n"
         << "A.C: " << c.bestFeverChain << "\n"
         << "recorded score: " << c.recordedScoreLow << "\n"
-        << "recorded date: " << printable(c.recordedDate) << "\n"
+        << "recorded date: " << visibleText(c.recordedDate) << "\n"
         << "match: " << (c.match ? "yes" : "no") << "\n";
   }
   return out.str();
@@ -278,29 +218,28 @@ int replayCheckerMain(int argc, char** argv) {
   }
   if (fileArg.empty()) return usage();
 
-  // One byte more than a replay is read at most, to tell a longer file.
-  platform::ReadFailure why = platform::ReadFailure::None;
-  auto file = platform::readFile(fileArg, kReplayFileSize, &why);
-  const std::string shownName = printable(fileArg);
-  if (!file && why == platform::ReadFailure::TooLarge) {
+  // A longer file is refused before it is read.
+  const ReplayFile file = readReplayFile(fileArg);
+  const std::string shownName = visibleText(fileArg);
+  if (file.failure == platform::ReadFailure::TooLarge) {
     std::cerr << "vx-replay: " << shownName << " is not a replay: more than " << kReplayFileSize
               << " bytes, a replay has " << kReplayFileSize << "\n";
     return 2;
   }
-  if (!file) {
-    std::cerr << "vx-replay: cannot read " << shownName << ": " << platform::readFailureText(why)
-              << "\n";
+  if (file.failure != platform::ReadFailure::None) {
+    std::cerr << "vx-replay: cannot read " << shownName << ": "
+              << platform::readFailureText(file.failure) << "\n";
     return 2;
   }
-  if (file->size() != kReplayFileSize) {
-    std::cerr << "vx-replay: " << shownName << " is not a replay: " << file->size()
+  if (!file.readable()) {
+    std::cerr << "vx-replay: " << shownName << " is not a replay: " << file.size
               << " bytes, a replay has " << kReplayFileSize << "\n";
     return 2;
   }
 
   // The game data lies beside the program, whatever the caller's folder.
   std::string error;
-  auto check = checkReplayInFolder(*file, platform::programFolder(), trace ? &std::cout : nullptr, error);
+  auto check = checkReplayInFolder(file.bytes, platform::programFolder(), trace ? &std::cout : nullptr, error);
   if (!check) {
     std::cerr << "vx-replay: " << error << "\n";
     return 2;

@@ -13,11 +13,16 @@
 #include "game/graphics/texture.h"
 #include "game/input/input.h"
 #include "game/records/replay.h"
+#include "game/records/replay_file.h"
+#include "game/records/visible_text.h"
 #include "game/scenes/ranking_screen.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
+#include "game/shell/startup.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -33,6 +38,7 @@ uint8_t rankingEntered = 0;
 int32_t rankingDelay = 0;
 int32_t rankingExit = 0;
 float titleAngle = 0.0f;
+std::string replayToWatch;
 
 constexpr Rect kTitlePicture{0, 128, 640, 256};
 constexpr Rect kBottomBand{0, 448, 640, 480};
@@ -45,18 +51,47 @@ void waitForRelease(Key key) {
   while (keyDown(key)) frameTimer->sleepMs(1);
 }
 
-void startReplay(int index) {
+// The hand-over to a replayed play, its recording already in the block.
+void beginReplay() {
   soundSystem->play("data/cursor27.wav");
   titleScene.step = TitleFadeOut;
   menuLatch = 1;
   playField.replaying = 1;
-  Replay::load(index);
   game.playSeed = playField.replay.replaySeed;
 }
 
+void startReplay(int index) {
+  Replay::load(index);
+  beginReplay();
+}
+
+// A file that is not a replay gets its box, and the menu stays.
+void watchReplayFile(const std::string& path) {
+  const ReplayFile file = readReplayFile(path);
+  if (!file.readable()) {
+    platform::messageBox().show(
+        "読めるリプレイではありません(´・ω・`)\n" + visibleName(path) + "\n" +
+            replayFileProblemJapanese(file),
+        "警告", platform::BoxButtons::Ok, platform::window().handle());
+    // The time the box stood open is not made up for.
+    frameTimer->restartPacing(game.targetFps);
+    return;
+  }
+  Replay::fromBytes(playField.replay, file.bytes.data(), file.bytes.size());
+  beginReplay();
+}
+
 void updateMenu() {
+  if (!replayToWatch.empty()) {
+    const std::string path = std::move(replayToWatch);
+    replayToWatch.clear();
+    watchReplayFile(path);
+    return;
+  }
   if (menuLatch && !input->query(MOUSE_LEFT)) menuLatch = 0;
   if (!menuLatch && input->query(MOUSE_LEFT)) {
+    // Watching needs no name; a play of one's own is recorded under it.
+    if (nameMissing()) runRegistration();
     soundSystem->play("data/cursor27.wav");
     titleScene.step = TitleFadeOut;
     menuLatch = 1;
@@ -112,6 +147,8 @@ void drawTitlePicture() {
 }
 
 }  // namespace
+
+void requestReplayWatch(const std::string& path) { replayToWatch = path; }
 
 void Game::updateTitle() {
   if (!titleEntered) {

@@ -1,7 +1,8 @@
 #include "game/shell/startup.h"
 #include "platform/backend.h"
+#include "platform/platform.h"
 
-int main() {
+int main(int argc, char** argv) {
   platform::install(platform::realBackend());
-  return runGame();
+  return runGame(platform::programArguments(argc, argv));
 }

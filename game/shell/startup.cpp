@@ -1,11 +1,15 @@
 #include "game/shell/startup.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/input/input.h"
+#include "game/records/visible_text.h"
+#include "game/scenes/title_scene.h"
+#include "game/shell/command_line.h"
 #include "game/shell/config.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
@@ -22,6 +26,9 @@
 int quitRequested = 0;
 
 namespace {
+std::string gameFolder;
+bool startedWithoutName = false;
+
 constexpr const char* kWindowTitle = "Tomvela";
 constexpr const char* kInstanceName = "1袋にビタミンC3000mg配合！";
 
@@ -31,17 +38,22 @@ constexpr const char* kInstanceName = "1袋にビタミンC3000mg配合！";
   platform::exitProcess(-1);
 }
 
-// No name registered: ask for one and start the tool instead of the game.
-[[noreturn]] void runRegistration(const std::string& folder) {
+}  // namespace
+
+bool nameMissing() { return startedWithoutName; }
+
+[[noreturn]] void runRegistration() {
   char caption[64];
   std::snprintf(caption, sizeof caption, "古く青い箱 %4d 個獲得",
                 static_cast<int>(platform::clock().milliseconds() % 10000));
   platform::messageBox().show(
       "付属のpelmoraで、名前を登録してください。\nリプレイデータを公開する際に必要です。",
       caption, platform::BoxButtons::Ok, nullptr);
-  platform::shell().startCompanion(folder, "pelmora");
+  platform::shell().startCompanion(gameFolder, "pelmora");
   platform::exitProcess(-1);
 }
+
+namespace {
 
 DisplaySettings displaySettingsFrom(const Config& c) {
   DisplaySettings s;
@@ -79,21 +91,36 @@ void handleWindowEvent(int event) {
     case platform::WindowEvent::Deactivate:
       if (input) input->windowActive = 0;
       break;
+    case platform::WindowEvent::FileDropped:
+      requestReplayWatch(platform::absolutePath(platform::window().droppedFile()));
+      break;
     default: break;
   }
 }
 
-int runGame() {
-  const std::string folder = platform::workingDirectory();
-  Config config = readConfig(platform::joinPath(folder, "config.ini"));
+int runGame(const std::vector<std::string>& arguments) {
+  const CommandLine command = parseCommandLine(arguments);
+  if (!command.refusal.empty()) {
+    std::cerr << "vx: " << command.refusal << "\n" << kCommandLineUsage << "\n";
+    platform::exitProcess(-1);
+  }
+  // Named now, before anything may change the working folder.
+  if (!command.replayFile.empty()) requestReplayWatch(platform::absolutePath(command.replayFile));
+
+  // A file opened with the game on Windows starts it outside its folder.
+  gameFolder = command.replayFile.empty() ? platform::workingDirectory()
+                                          : platform::folderForOpenedFile();
+  Config config = readConfig(platform::joinPath(gameFolder, "config.ini"));
   useDefaultSizeWhenOutOfRange(config);
   game.showFps = config.fps;
 
-  if (isDefaultName(config.name)) runRegistration(folder);
+  startedWithoutName = isDefaultName(config.name);
+  if (startedWithoutName && command.replayFile.empty()) runRegistration();
 
   ServiceOptions options;
   options.display = displaySettingsFrom(config);
   options.instanceName = kInstanceName;
+  if (!command.replayFile.empty()) options.folder = gameFolder;
   options.makeReplayFolder = true;
   const ServicesStarted started = startServices(options);
   platform::Window& window = platform::window();
@@ -110,7 +137,10 @@ int runGame() {
     }
     case ServiceStep::Input: failStartup("入力関連の不明なエラー", "警告", handle);
     case ServiceStep::Sound: failStartup("DirectSound関連の不明なエラー", "警告", handle);
-    case ServiceStep::Folder:
+    case ServiceStep::Folder: {
+      const std::string text = "ゲームのフォルダに入れません(´・ω・`)\n" + visibleName(gameFolder);
+      failStartup(text.c_str(), "警告", nullptr);
+    }
     case ServiceStep::None: break;
   }
 

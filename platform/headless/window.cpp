@@ -14,12 +14,17 @@ WindowEvent HeadlessWindow::poll() {
   if (events.empty()) return WindowEvent::None;
   WindowEvent e = events.front();
   events.pop_front();
+  if (e == WindowEvent::FileDropped && !droppedFiles.empty()) {
+    lastDrop = droppedFiles.front();
+    droppedFiles.pop_front();
+  }
   return e;
 }
 void HeadlessWindow::showCursor(bool s) { cursorShown = s; }
 void HeadlessWindow::stopTextInput() { textInputStopped = true; }
 void* HeadlessWindow::handle() { return created ? this : nullptr; }
 bool HeadlessWindow::isActive() { return active; }
+std::string HeadlessWindow::droppedFile() { return lastDrop; }
 
 HeadlessWindow& headlessWindow() {
   static HeadlessWindow w;

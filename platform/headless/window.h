@@ -15,6 +15,7 @@ class HeadlessWindow : public Window {
   void stopTextInput() override;
   void* handle() override;
   bool isActive() override;
+  std::string droppedFile() override;
   bool created = false;
   std::string title;
   int width = 0, height = 0;
@@ -23,6 +24,9 @@ class HeadlessWindow : public Window {
   bool textInputStopped = false;
   bool active = true;
   std::deque<WindowEvent> events;  // what poll returns, front first
+  // The files of the FileDropped events in events, front first.
+  std::deque<std::string> droppedFiles;
+  std::string lastDrop;
 };
 
 HeadlessWindow& headlessWindow();

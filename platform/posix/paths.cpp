@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace platform {
 
 std::string programFolder() {
@@ -30,6 +32,13 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 std::string programPath(const std::string& folder, const std::string& baseName) {
   return joinPath(folder, baseName);
 }
+
+std::string absolutePath(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  return joinPath(workingDirectory(), name);
+}
+
+std::string folderForOpenedFile() { return workingDirectory(); }
 
 bool enterFolder(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
 

@@ -48,6 +48,9 @@ class SdlWindow : public Window {
     if (gameWindow) return true;
     if (!initSdlVideo()) return false;
     watchKeys();
+    // Files dropped on the window are replays to watch: asked for here
+    // rather than left to SDL's default.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     // SDL sizes are client sizes; full screen starts as a borderless window
     // of the configured size that the display device may switch later.
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -76,6 +79,12 @@ class SdlWindow : public Window {
         if (displayConnectionLost()) endForLostDisplay();
         return WindowEvent::Destroy;
       }
+      if (e.type == SDL_DROPFILE) {
+        // SDL hands the path over as its own allocation.
+        dropped_ = e.drop.file ? e.drop.file : "";
+        SDL_free(e.drop.file);
+        return WindowEvent::FileDropped;
+      }
       if (e.type != SDL_WINDOWEVENT) continue;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -103,9 +112,11 @@ class SdlWindow : public Window {
 
   void* handle() override { return gameWindow; }
   bool isActive() override { return active_; }
+  std::string droppedFile() override { return dropped_; }
 
  private:
   bool active_ = true;
+  std::string dropped_;
 };
 
 }  // namespace

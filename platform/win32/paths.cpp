@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/files.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -33,6 +34,23 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 std::string programPath(const std::string& folder, const std::string& baseName) {
   return joinPath(folder, baseName + ".exe");
+}
+
+std::string absolutePath(const std::string& name) {
+  if (name.empty()) return name;
+  const std::wstring wide = win32::widen(name);
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return name;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return name;
+  full.resize(written);
+  return win32::narrow(full);
+}
+
+std::string folderForOpenedFile() {
+  const std::string folder = programFolder();
+  return folder.empty() ? workingDirectory() : folder;
 }
 
 bool enterFolder(const std::string& folder) {

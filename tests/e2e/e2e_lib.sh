@@ -76,3 +76,16 @@ start_weston() {
   for _ in $(seq 200); do grep -q IsViewable <<<"$(xwininfo -id "$output" 2>/dev/null)" && return 0; sleep 0.05; done
   return 0
 }
+
+# Waits until a window shows the play's field: dark, with the field's green
+# lines and frame outweighing red (a fading title is dark but grey).
+wait_play_field() {
+  local window=$1 name=$2 tries=${3:-60} seen=
+  for _ in $(seq "$tries"); do
+    seen=$(convert "$(shot "$name" "$window")" -format '%[fx:mean] %[fx:mean.g-mean.r]' info:)
+    awk -v s="$seen" 'BEGIN { split(s, v, " "); exit !(v[1] < 0.3 && v[2] > 0.04) }' && return 0
+    sleep 0.25
+  done
+  echo "$name: no play field (brightness, green over red: $seen)" >&2
+  return 1
+}

@@ -49,6 +49,18 @@ await "key Escape"
 wait %1 || fail "probe exit code $?"
 [ "$(grep -c 'key F9' "$work/out")" -ge 1 ] || fail "F9 lost"
 
+# A file dropped on the window, as a file manager drops it: its path, the
+# URI's escapes undone.
+"$probe" window 640 480 0 >"$work/out" 2>"$work/err" &
+await ready
+id=$(window_id Tomvela) || fail "no window for the drop"
+"$VX_BUILD_DIR/tests/platform/xdnd_drop" "$id" "$work/a folder/リプレイ #1.rpy" || fail "the drop was not taken"
+await "drop $work/a folder/リプレイ #1.rpy"
+xdotool windowfocus --sync "$id"
+xdotool key Escape
+await "key Escape"
+wait %1 || fail "probe exit code $?"
+
 # Full screen: a borderless window of the configured size at the top-left corner.
 "$probe" window 640 480 1 >"$work/out" 2>"$work/err" &
 await ready

@@ -1,6 +1,7 @@
 // Drives the real window, keyboard and message box for the end-to-end test.
 //   window_probe window WIDTH HEIGHT FULLSCREEN [PAUSE_MS]
-//       reports events and key presses, pausing between rounds (a slow frame)
+//       reports events (a dropped file with its path) and key presses,
+//       pausing between rounds (a slow frame)
 //   window_probe box                              shows a yes/no box, prints the answer
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,10 @@ int runWindow(int width, int height, bool fullScreen, int pauseMs) {
         continue;
       case platform::WindowEvent::Deactivate:
         say("deactivate");
+        continue;
+      case platform::WindowEvent::FileDropped:
+        std::printf("drop %s\n", w.droppedFile().c_str());
+        std::fflush(stdout);
         continue;
       case platform::WindowEvent::None:
         break;

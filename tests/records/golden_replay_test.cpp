@@ -114,32 +114,54 @@ TEST(ReplayChecker, ARecordedScoreThatDiffersIsAMismatch) {
 }
 
 // A shared replay's date is text from a file: shown escaped, it can neither
-// add a line of its own nor hide the verdict on a terminal. The exit code
-// and --json stay as they were.
+// add a line of its own, reorder the line nor hide the verdict on a
+// terminal. The exit code stays as it was; --json keeps the valid UTF-8.
 TEST(ReplayChecker, ControlBytesAndBrokenUtf8InTheDateAreShownEscaped) {
   TempFolder folder("vx_checker_test");
   auto bytes = platform::readFile(fixture(kGoldens[0].file), kReplayFileSize);
   ASSERT_TRUE(bytes);
   (*bytes)[151232] ^= 0x01;  // a mismatch, which the date tries to hide
-  const std::string date = "\nmatch: yes\x1b[8m\\ \xe6\x97\xa5 \xff\xc3";
+  const std::string date = "\nmatch: yes\x1b[8m\\ \xe6\x97\xa5\xe2\x80\xae\" \xff\xc3";
   std::fill(bytes->begin() + 151200, bytes->begin() + 151232, 0);
   std::copy(date.begin(), date.end(), bytes->begin() + 151200);
   ASSERT_TRUE(platform::replaceFile(folder.file("hostile.rpy"), *bytes));
-  const std::string shown = "recorded date: \\x0amatch: yes\\x1b[8m\\x5c \xe6\x97\xa5 \\xff\\xc3\n";
+  const std::string shown =
+      "recorded date: \\u{a}match: yes\\u{1b}[8m\\\\ \xe6\x97\xa5\\u{202e}\" \\xff\\xc3\n";
   for (const char* option : {"", " --trace"}) {
     SCOPED_TRACE(option);
     CheckerRun run = runChecker(folder.file("hostile.rpy") + option);
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find(shown), std::string::npos) << run.out.substr(run.out.size() - 300);
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find("\xe2\x80\xae"), std::string::npos);
     EXPECT_EQ(run.out.find("\nmatch: yes"), std::string::npos);
     EXPECT_NE(run.out.find("\nmatch: no\n"), std::string::npos);
   }
   CheckerRun json = runChecker(folder.file("hostile.rpy") + " --json");
   EXPECT_EQ(json.code, 1);
-  EXPECT_NE(json.out.find("\"recorded_date\":\"\\u000amatch: yes\\u001b[8m\\\\ "), std::string::npos)
+  EXPECT_NE(json.out.find("\"recorded_date\":\"\\u000amatch: yes\\u001b[8m\\\\ "
+                          "\xe6\x97\xa5\xe2\x80\xae\\\" \\ufffd\\ufffd\","),
+            std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find("\"match\":false"), std::string::npos);
+}
+
+// A file name is printed escaped too, in the message that refuses it.
+TEST(ReplayChecker, AFileNameIsShownEscapedInItsRefusal) {
+  TempFolder folder("vx_checker_test");
+  const std::string name = "a\xe2\x80\xae" "ypr.exe";
+  folder.write(name, "short");
+  const std::string command = (builtGameFolder() / "vx-replay").string() + " '" +
+                              folder.file(name) + "' 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string said;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2);
+  EXPECT_NE(said.find("a\\u{202e}ypr.exe is not a replay: 5 bytes"), std::string::npos) << said;
+  EXPECT_EQ(said.find("\xe2\x80\xae"), std::string::npos) << said;
 }
 
 TEST(ReplayChecker, UnreadableOrWrongSizedFilesAreRefused) {

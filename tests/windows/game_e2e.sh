@@ -2,8 +2,9 @@
 # vx.exe under Wine, played as a player would: the first start that starts
 # pelmora.exe to register a name, the logo, the title, a second
 # copy refused with its box, a held click that starts a play, relative
-# mouse moves that pull the ball, a screenshot, sound that was really
-# played, and Escape ending the game with 0.
+# mouse moves that pull the ball, a screenshot, Escape ending the game with
+# 0, a replay file opened with it from another folder, and sound that was
+# really played.
 set -euo pipefail
 source "$VX_SOURCE_DIR/tests/e2e/e2e_lib.sh"
 source "$VX_SOURCE_DIR/tests/windows/wine-env.sh"
@@ -104,7 +105,26 @@ rc=0; wait "$vx" || rc=$?
 vx=
 [ "$rc" -eq 0 ] || { cat vx.err >&2; echo "vx.exe ended with $rc after Escape" >&2; exit 1; }
 
-# 6. The sound that reached the device was not silence.
+# 6. A replay file opened with vx.exe, as Explorer does for a file dropped
+# on it: started in another folder, with the file's Windows name. The game
+# finds its data beside itself, plays the file without a click, then shows
+# its title.
+cp "$VX_SOURCE_DIR/tests/fixtures/ball-lost.rpy" "$work/リプレイ 1.rpy"
+(cd "$work" && exec wine "$work/game/vx.exe" "$(winepath -w "$work/リプレイ 1.rpy")") 2> vx.err &
+vx=$!
+game=$(wait_window '^Tomvela$')
+wait_brightness "$game" ">" 0.5 windows-watch-title 120
+wait_play_field "$game" windows-watch-play 80 ||
+  { cat vx.err >&2; echo "vx.exe did not play the file it was given" >&2; exit 1; }
+wait_brightness "$game" ">" 0.5 windows-watch-title-after 120
+press_in "$game" Escape
+rc=0; wait "$vx" || rc=$?
+vx=
+[ "$rc" -eq 0 ] || { cat vx.err >&2; echo "vx.exe ended with $rc after the replay" >&2; exit 1; }
+[ ! -e replay/vx_00.rpy ] || [ "$(cmp -s replay/vx_00.rpy "$work/リプレイ 1.rpy"; echo $?)" != 0 ] ||
+  { echo "watching wrote the replay as the last play" >&2; exit 1; }
+
+# 7. The sound that reached the device was not silence.
 wine_stop
 rms=$(sox "$work/sound.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
 awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.001) }' ||

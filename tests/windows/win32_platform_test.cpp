@@ -1,7 +1,8 @@
 // The Windows backend's own behaviour: the whole-file replace with a
 // failure at each of its steps and with wide-character names, the instance
 // lock seen from a second process, the clock's waits, paths as Windows
-// spells them, and the companion started by its base name.
+// spells them, the companion started by its base name, and the arguments
+// a program gets from the wide command line.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/paths.h"
+#include "platform/platform.h"
 #include "platform/shell.h"
 #include "platform/win32/win32_services.h"
 
@@ -304,6 +306,39 @@ TEST(Win32Paths, BackslashesAndProgramsInTheirExeFiles) {
   EXPECT_FALSE(platform::enterFolder(textOf(dir.path / "missing")));
   EXPECT_FALSE(platform::enterFolder(""));
   fs::current_path(before);
+}
+
+TEST(Win32Paths, ARelativeNameIsMadeFullAgainstTheWorkingFolder) {
+  TempFolder dir;
+  const fs::path before = fs::current_path();
+  ASSERT_TRUE(platform::enterFolder(textOf(dir.path)));
+  EXPECT_EQ(pathOf(platform::absolutePath("リプレイ.rpy")), dir.path / pathOf("リプレイ.rpy"));
+  EXPECT_EQ(platform::absolutePath("C:\\games\\..\\play.rpy"), "C:\\play.rpy");
+  EXPECT_EQ(platform::absolutePath("C:\\play.rpy"), "C:\\play.rpy");
+  fs::current_path(before);
+}
+
+// A name the system's code page cannot spell reaches the program whole, as
+// do quoted spaces and an empty argument.
+TEST(Win32Arguments, TheWideCommandLineGivesEveryNameInUtf8) {
+  const fs::path probe = fs::path(VX_ARGUMENTS_PROBE).make_preferred();
+  const fs::path written = probe.parent_path() / "arguments.txt";
+  std::error_code ignored;
+  fs::remove(written, ignored);
+  std::wstring line = L"\"" + probe.wstring() +
+                      L"\" \"C:\\リプレイ\\vx 01.rpy\" caf\u00e9\u202e.rpy \"\" \u263a";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::ifstream in(written, std::ios::binary);
+  const std::string got(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(got, "C:\\リプレイ\\vx 01.rpy\ncaf\xc3\xa9\xe2\x80\xae.rpy\n\n\xe2\x98\xba\n");
+  fs::remove(written, ignored);
 }
 
 TEST(Win32Shell, TheCompanionStartsByItsBaseName) {
