@@ -172,8 +172,7 @@ bool initSdlVideo() {
       std::atexit(closeWindow);
       return true;
     }
-    // The start-up box that follows cannot say why; the terminal can.
-    SDL_Log("no video: %s", SDL_GetError());
+    // The display connection has said why on stderr; the start-up box follows.
     return false;
   }();
   return started;
