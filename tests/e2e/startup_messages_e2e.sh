@@ -4,6 +4,10 @@
 # can show it) and says on stderr what failed and why. On Wayland the start
 # prints no complaint about a compose file.
 set -euo pipefail
+# The box on the display reports its text on a session bus of this test's own.
+if [ -z "${VX_BOX_BUS:-}" ]; then
+  VX_BOX_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
 work=$(mktemp -d)
@@ -68,8 +72,11 @@ audio_case() {
   (cd "$game" && exec setsid env "$@" ./vx) </dev/null 2>"$work/$name.err" &
   local vx=$!
   group=$vx
-  local box
+  local box seen=
   if ! box=$(wait_window '^警告$' 240 2>/dev/null); then fail "$name" "no box" "$work/$name.err"; return; fi
+  for _ in $(seq 60); do seen=$(/usr/bin/python3 "$here/box_text.py" '^警告$') && break; sleep 0.5; done
+  [ "$(sed -n 's/^text: //p' <<<"$seen")" = 'DirectSound関連の不明なエラー' ] ||
+    fail "$name" "the box shows: $seen" "$work/$name.err"
   press_in "$box" Return
   local rc=0
   for _ in $(seq 300); do kill -0 "$vx" 2>/dev/null || break; sleep 0.1; done
