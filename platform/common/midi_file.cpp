@@ -71,7 +71,10 @@ class TrackReader {
         continue;
       }
       running = 0;
-      if (status == 0xF0 || status == 0xF7) {
+      // An F7 event (an escape, or a part of a sysex sent in packets) is not
+      // taken by the synthesizer: the whole file would fail to load there.
+      if (status == 0xF7) return "an F7 escape event, which the music player does not take";
+      if (status == 0xF0) {
         uint32_t length = 0;
         if (std::string why = quantity(length, "sysex length"); !why.empty()) return why;
         if (end_ - pos_ < length) return "a sysex event runs past its track";

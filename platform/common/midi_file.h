@@ -24,9 +24,10 @@ struct MidiFileCheck {
 // MTrk chunk present and inside the file (other chunks between them are
 // skipped); every event inside its chunk: delta times and lengths of at most
 // 4 bytes, running status only after a channel message, channel data bytes
-// below 0x80, sysex and meta events with their lengths, the meta events with
-// a fixed size of that size, a tempo above zero, and an end-of-track in each
-// track. Bytes after the last declared track are not looked at.
+// below 0x80, sysex (F0; not the F7 escape) and meta events with their
+// lengths, the meta events with a fixed size of that size, a tempo above
+// zero, and an end-of-track in each track. Bytes after the last declared
+// track are not looked at.
 MidiFileCheck checkMidiFile(const uint8_t* data, size_t size);
 
 }  // namespace platform

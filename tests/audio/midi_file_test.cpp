@@ -8,6 +8,9 @@
 #include <string>
 
 #include "audio/midi_builder.h"
+#ifdef VX_SYNTH_READER
+#include "audio/synth_reader.h"
+#endif
 #include "platform/common/midi_file.h"
 
 namespace {
@@ -34,13 +37,14 @@ TEST(MidiFile, OurStageMusicHoldsUp) {
   EXPECT_GT(c.events, 1000u);
 }
 
-TEST(MidiFile, WellFormedFilesPass) {
-  struct Case {
-    const char* what;
-    Bytes file;
-    uint64_t events;
-  };
-  const Case cases[] = {
+struct WellFormed {
+  const char* what;
+  Bytes file;
+  uint64_t events;
+};
+
+std::vector<WellFormed> wellFormedFiles() {
+  return {
       {"format 1, two tracks", song(), 8},
       {"format 0, one track", header(0, 1) + track(melody()), 6},
       {"an unknown chunk between the tracks is skipped",
@@ -50,8 +54,18 @@ TEST(MidiFile, WellFormedFilesPass) {
        header(0, 1) + track(endOfTrack() + bytes({0x99})), 1},
       {"a delta time of the full 4 bytes", header(0, 1) + track(bytes({0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00})), 1},
       {"a sysex of zero bytes, a text of 200", header(0, 1) + track(bytes({0x00, 0xF0, 0x00, 0x00, 0xFF, 0x01, 0x81, 0x48}) + Bytes(200, 'a') + endOfTrack()), 3},
+      {"every channel message, the last by running status",
+       header(0, 1) + track(bytes({0x00, 0x80, 1, 2, 0x00, 0x9F, 1, 2, 0x00, 0xA0, 1, 2, 0x00, 0xB0, 1, 2, 0x00, 0xC0, 1,
+                                   0x00, 0xD0, 1, 0x00, 0xE0, 1, 2, 0x00, 3, 4}) + endOfTrack()), 9},
+      {"the fixed-size meta events at their sizes",
+       header(0, 1) + track(bytes({0x00, 0xFF, 0x00, 0x02, 0, 1, 0x00, 0xFF, 0x20, 0x01, 0, 0x00, 0xFF, 0x21, 0x01, 0,
+                                   0x00, 0xFF, 0x54, 0x05, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,
+                                   0x00, 0xFF, 0x59, 0x02, 0, 0, 0x00, 0xFF, 0x7F, 0x00}) + endOfTrack()), 8},
   };
-  for (const Case& k : cases) {
+}
+
+TEST(MidiFile, WellFormedFilesPass) {
+  for (const WellFormed& k : wellFormedFiles()) {
     const platform::MidiFileCheck c = check(k.file);
     EXPECT_TRUE(c.ok()) << k.what << ": " << c.problem;
     EXPECT_EQ(c.events, k.events) << k.what;
@@ -109,6 +123,7 @@ TEST(MidiFile, DamagedAndHostileFormsAreRefusedWithTheirReason) {
       {"running status at the start", header(0, 1) + track(bytes({0x00, 0x3C, 0x64}) + eot), "no running status"},
       {"running status after a meta event", header(0, 1) + track(bytes({0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C, 0x00}) + eot), "no running status"},
       {"a data byte with its top bit", header(0, 1) + track(bytes({0x00, 0x90, 0x3C, 0xE4}) + eot), "data byte of 0x80"},
+      {"an F7 escape", header(0, 1) + track(bytes({0x00, 0xF7, 0x01, 0x42}) + eot), "F7 escape"},
       {"a status no file holds", header(0, 1) + track(bytes({0x00, 0xF8}) + eot), "status 0xF8"},
       {"tempo of 2 bytes", header(0, 1) + track(bytes({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}) + eot), "0x51 is 2 bytes long, not 3"},
       {"tempo of zero", header(0, 1) + track(bytes({0x00, 0xFF, 0x51, 0x03, 0, 0, 0}) + eot), "tempo of zero"},
@@ -131,5 +146,52 @@ TEST(MidiFile, DamagedAndHostileFormsAreRefusedWithTheirReason) {
     EXPECT_NE(c.problem.find(k.reason), std::string::npos) << k.what << ": " << c.problem;
   }
 }
+
+#ifdef VX_SYNTH_READER
+// The check is held against the synthesizer's own reader: a file the check
+// passes and the synthesizer refuses is one the synthesizer would stall on.
+TEST(MidiFileAndSynthesizer, EveryWellFormedFileIsReadByTheSynthesizer) {
+  std::vector<WellFormed> files = wellFormedFiles();
+  files.push_back({"our stage music", stageMusic(), 0});
+  for (const WellFormed& k : files) {
+    std::string error;
+    EXPECT_TRUE(check(k.file).ok()) << k.what;
+    EXPECT_TRUE(synth::readsMidi(k.file.data(), k.file.size(), &error)) << k.what << ": " << error;
+  }
+}
+
+// Our piece with each byte of its first tracks changed in turn, to values
+// that matter to a reader (status bits, lengths, zero): whatever still
+// passes the check, the synthesizer reads.
+TEST(MidiFileAndSynthesizer, NoChangedByteThatPassesTheCheckStopsTheSynthesizer) {
+  const Bytes music = stageMusic();
+  ASSERT_GT(music.size(), 3000u);
+  int passed = 0;
+  for (size_t at = 0; at < 3000; ++at) {
+    for (uint8_t value : {uint8_t(0x00), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xF7), uint8_t(0xFF),
+                          uint8_t(music[at] ^ 0x40)}) {
+      Bytes changed = music;
+      changed[at] = value;
+      if (!check(changed).ok()) continue;
+      ++passed;
+      std::string error;
+      EXPECT_TRUE(synth::readsMidi(changed.data(), changed.size(), &error))
+          << "byte " << at << " set to " << int(value) << ": " << error;
+    }
+  }
+  // Most changes fall on note numbers and velocities, which both take.
+  EXPECT_GT(passed, 3000);
+}
+
+// And the other way: the hostile table holds forms the synthesizer refuses
+// too, which is why the check refuses them first.
+TEST(MidiFileAndSynthesizer, TheSynthesizerRefusesTheTruncations) {
+  const Bytes music = stageMusic();
+  for (size_t shorter : {1, 2, 100}) {
+    const Bytes cut(music.begin(), music.end() - long(shorter));
+    EXPECT_FALSE(synth::readsMidi(cut.data(), cut.size())) << shorter << " bytes short";
+  }
+}
+#endif
 
 }  // namespace

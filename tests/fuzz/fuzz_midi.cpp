@@ -1,10 +1,14 @@
 // The music file check over any bytes: whatever it accepts is a file the
-// synthesizer can be given, and every refusal has a reason.
+// synthesizer can be given (where its library is at hand, its own reader
+// reads it without an error), and every refusal has a reason.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/common/midi_file.h"
+#ifdef VX_SYNTH_READER
+#include "audio/synth_reader.h"
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::MidiFileCheck c = platform::checkMidiFile(data, size);
@@ -15,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each track has at least its end-of-track; no event takes less than
     // 2 bytes (a delta time and a data byte under running status).
     FUZZ_CHECK(c.events >= uint64_t(c.tracks) && c.events <= size / 2);
+#ifdef VX_SYNTH_READER
+    FUZZ_CHECK(synth::readsMidi(data, size));
+#endif
   } else {
     FUZZ_CHECK(c.problem.size() < 200);
   }
