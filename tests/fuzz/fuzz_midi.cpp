@@ -1,8 +1,11 @@
-// The music file check over any bytes: whatever it accepts is a file the
-// synthesizer can be given (where its library is at hand, its own reader
-// reads it without an error), and every refusal has a reason.
+// The music file check over any bytes, read as a whole file and as the
+// events of the one track of a well-formed file (so that most inputs reach
+// the event reader): whatever it accepts is a file the synthesizer can be
+// given (where its library is at hand, its own reader reads it without an
+// error), and every refusal has a reason.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/common/midi_file.h"
@@ -10,7 +13,9 @@
 #include "audio/synth_reader.h"
 #endif
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void checkOne(const uint8_t* data, size_t size) {
   const platform::MidiFileCheck c = platform::checkMidiFile(data, size);
   if (c.ok()) {
     FUZZ_CHECK(c.format == 0 || c.format == 1);
@@ -23,7 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(synth::readsMidi(data, size));
 #endif
   } else {
-    FUZZ_CHECK(c.problem.size() < 200);
+    FUZZ_CHECK(!c.problem.empty() && c.problem.size() < 200);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  checkOne(data, size);
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k',
+                               uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
+  file.insert(file.end(), data, data + size);
+  checkOne(file.data(), file.size());
   return 0;
 }
