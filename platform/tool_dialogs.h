@@ -23,14 +23,17 @@ class ToolDialogs {
   // answered.
   virtual BoxAnswer show(const std::string& text, const std::string& caption,
                          BoxButtons buttons, bool ownedByDialog) = 0;
-  // Builds the dialog in the given form; false when it cannot be shown.
-  virtual bool openDialog(DialogForm form) = 0;
+  // Builds the dialog in the given form, centred on the screen, with note
+  // as text under its buttons unless it is empty (at most two lines, broken
+  // by "\n"); false when it cannot be shown.
+  virtual bool openDialog(DialogForm form, const std::string& note) = 0;
   virtual void setNameText(const std::string& text) = 0;
   virtual std::string nameText() = 0;
   // Shows the dialog and waits for its next button press or its close box.
   virtual DialogEvent waitEvent() = 0;
 };
 
+// The installed backend's dialogs.
 ToolDialogs& toolDialogs();
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #include "tool/name_registration.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/system_error.h"
 #include "platform/user.h"
 
 namespace {
@@ -54,6 +58,29 @@ bool nameRegistered() {
   return platform::readIniString(configFilePath(), kSection, kKey, kNoName, 20) != kNoName;
 }
 
-void registerName(const std::string& name) {
-  platform::writeIniString(configFilePath(), kSection, kKey, name);
+bool registerName(const std::string& name, std::string* why) {
+  const std::string path = configFilePath();
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  // What stands at config.ini is looked at first: the write refuses anything
+  // it cannot read back whole, and its own failure says less about why.
+  platform::ReadFailure failure = platform::ReadFailure::None;
+  if (!platform::readFile(path, platform::kIniMaxBytes, &failure)) {
+    switch (failure) {
+      case platform::ReadFailure::Unreadable: return fail(platform::lastSystemErrorText());
+      case platform::ReadFailure::NotAFile: {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored))
+          return fail(std::make_error_code(std::errc::is_a_directory).message());
+        return fail(platform::readFailureText(failure));
+      }
+      case platform::ReadFailure::TooLarge: return fail(platform::readFailureText(failure));
+      case platform::ReadFailure::Missing:
+      case platform::ReadFailure::None: break;
+    }
+  }
+  if (!platform::writeIniString(path, kSection, kKey, name)) return fail(platform::lastSystemErrorText());
+  return true;
 }

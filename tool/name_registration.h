@@ -19,5 +19,8 @@ std::string nameForRegistration();
 // placeholder "!NO_NAME!".
 bool nameRegistered();
 
-// Writes NAME through the atomic replace of config.ini.
-void registerName(const std::string& name);
+// Writes NAME through the atomic replace of config.ini. False when it was
+// not saved (config.ini is not a regular file, cannot be read, or the
+// folder cannot take the new file), with the reason in *why: the system's
+// own words where it gave any. A file that was there is then untouched.
+bool registerName(const std::string& name, std::string* why = nullptr);

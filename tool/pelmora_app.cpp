@@ -11,6 +11,10 @@ void runPelmora(platform::ToolDialogs& dialog) {
   // Read once here and never written back.
   RankingTable table;
   const RankingCheck check = checkRankingFile(table);
+  // Nothing played yet (the first start among them): the register form
+  // straight away, saying when sending becomes possible.
+  if (check == RankingCheck::NoRanking)
+    runSubmitDialog(dialog, table, platform::DialogForm::RegisterOnly, kFirstPlayNote);
   if (check != RankingCheck::Passed) {
     dialog.show(rankingCheckMessage(check), kToolCaption, platform::BoxButtons::Ok, false);
     // The game starts only with a registered name and sends a fresh install

@@ -4,8 +4,10 @@
 #include "tool/tool_texts.h"
 
 RankingCheck checkRankingFile(RankingTable& table) {
-  auto bytes = platform::readFileStart(kRankingFileName, kRankingFileSize);
-  if (!bytes) return RankingCheck::NoFile;
+  platform::ReadFailure failure = platform::ReadFailure::None;
+  auto bytes = platform::readFileStart(kRankingFileName, kRankingFileSize, &failure);
+  if (!bytes) return failure == platform::ReadFailure::Missing ? RankingCheck::NoRanking : RankingCheck::NoFile;
+  if (bytes->empty()) return RankingCheck::NoRanking;
   table.readBytes(bytes->data(), bytes->size());
   if (table.computeChecksum() != table.checksum) return RankingCheck::ChecksumMismatch;
   // Only the low word counts here, whatever the high word holds.
@@ -18,6 +20,7 @@ const char* rankingCheckMessage(RankingCheck check) {
     case RankingCheck::NoFile: return kNoFileText;
     case RankingCheck::ChecksumMismatch: return kChecksumText;
     case RankingCheck::ScoreTooLow: return kScoreTooLowText;
+    case RankingCheck::NoRanking:
     case RankingCheck::Passed: break;
   }
   return "";

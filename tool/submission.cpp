@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "tool/name_check.h"
 #include "tool/name_registration.h"
 #include "tool/tool_texts.h"
 
@@ -11,6 +12,12 @@ namespace {
 constexpr size_t kNameBoxBytes = kMaxNameBytes;
 
 }  // namespace
+
+void endWithNameNotSaved(platform::ToolDialogs& dialog, const std::string& why) {
+  dialog.show(std::string(kNameNotSavedText) + "\n" + configFilePath() + ": " + why, kToolCaption,
+              platform::BoxButtons::Ok, true);
+  platform::exitProcess(-1);
+}
 
 std::string submissionAddress(const RankingSettings& settings, const std::string& name,
                               const RankingTable& table) {
@@ -31,7 +38,12 @@ int submitRanking(platform::ToolDialogs& dialog, const RankingTable& table) {
     dialog.show(kEmptyNameText, kEmptyNameCaption, platform::BoxButtons::Ok, true);
     return kNotSubmitted;
   }
-  registerName(name);
+  // The ranking's own name rules, before anything is written or sent.
+  if (const NameFault fault = nameFault(name); fault != NameFault::None) {
+    dialog.show(nameRefusalText(kNameRefusedText, fault), kToolCaption, platform::BoxButtons::Ok, true);
+    return kNotSubmitted;
+  }
+  if (std::string why; !registerName(name, &why)) endWithNameNotSaved(dialog, why);
   const std::string address = submissionAddress(*settings.settings, name, table);
   // The table passed this test at start-up; it is asked again before sending.
   if (table.computeChecksum() != table.checksum) {

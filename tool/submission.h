@@ -16,7 +16,13 @@ std::string submissionAddress(const RankingSettings& settings, const std::string
 enum : int { kSubmitted = 0, kNotSubmitted = 1 };
 
 // The press of "送信": registers the name in the name box in config.ini and
-// opens the submission address. kNotSubmitted when the name box is empty or
-// the ranking settings are unusable (a box says which; nothing is written or
-// opened). Ends the tool with -1 when the table's checksum no longer holds.
+// opens the submission address. kNotSubmitted when the name box is empty,
+// the ranking's name rules refuse the name or the ranking settings are
+// unusable (a box says which; nothing is written or opened). Ends the tool
+// with -1 when the name could not be saved (a box says why; nothing is
+// opened) or the table's checksum no longer holds.
 int submitRanking(platform::ToolDialogs& dialog, const RankingTable& table);
+
+// The box that says config.ini did not take the name, and why; ends the
+// tool with -1.
+[[noreturn]] void endWithNameNotSaved(platform::ToolDialogs& dialog, const std::string& why);

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "tool/name_check.h"
 #include "tool/name_registration.h"
 #include "tool/ranking_settings.h"
 #include "tool/submission.h"
@@ -23,14 +24,19 @@ void showRankingPage(platform::ToolDialogs& dialog) {
   platform::shell().openAddress(rankingPageAddress(*settings.settings));
 }
 
-// "登録": the name goes into config.ini and nothing is sent.
+// "登録": the name goes into config.ini and nothing is sent. The game needs
+// only a registered name to start, so a name the ranking would refuse is
+// registered too, with a box that says why it cannot be sent as it is.
 void registerOnly(platform::ToolDialogs& dialog) {
   const std::string name = dialog.nameText();
   if (name.empty()) {
     dialog.show(kEmptyNameText, kEmptyNameCaption, BoxButtons::Ok, true);
     return;
   }
-  registerName(name);
+  if (std::string why; !registerName(name, &why)) endWithNameNotSaved(dialog, why);
+  if (const NameFault fault = nameFault(name); fault != NameFault::None)
+    dialog.show(nameRefusalText(kNameRegisteredButRefusedText, fault), kToolCaption, BoxButtons::Ok,
+                true);
   platform::exitProcess(0);
 }
 
@@ -58,8 +64,9 @@ bool submitDialogProc(platform::ToolDialogs& dialog, const RankingTable& table,
   return false;
 }
 
-void runSubmitDialog(platform::ToolDialogs& dialog, const RankingTable& table, DialogForm form) {
-  if (!dialog.openDialog(form)) {
+void runSubmitDialog(platform::ToolDialogs& dialog, const RankingTable& table, DialogForm form,
+                     const std::string& note) {
+  if (!dialog.openDialog(form, note)) {
     dialog.show(kNoDialogText, kToolCaption, BoxButtons::Ok, false);
     platform::exitProcess(-1);
   }

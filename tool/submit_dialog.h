@@ -1,5 +1,7 @@
 // The dialog "ランキング送信": what its buttons and close box do.
 #pragma once
+#include <string>
+
 #include "game/records/ranking_table.h"
 #include "platform/tool_dialogs.h"
 
@@ -9,8 +11,9 @@
 bool submitDialogProc(platform::ToolDialogs& dialog, const RankingTable& table,
                       platform::DialogForm form, platform::DialogEvent event);
 
-// Opens the dialog in the given form with nameForDialog() (nameForRegistration()
-// in the register-only form) in its name box
-// and handles its events until the tool ends; never returns.
+// Opens the dialog in the given form, with the note line under its buttons
+// when note is not empty, and nameForDialog() (nameForRegistration() in the
+// register-only form) in its name box; handles its events until the tool
+// ends; never returns.
 [[noreturn]] void runSubmitDialog(platform::ToolDialogs& dialog, const RankingTable& table,
-                                  platform::DialogForm form);
+                                  platform::DialogForm form, const std::string& note = "");

@@ -60,14 +60,6 @@ int hexDigit(char c) {
   return -1;
 }
 
-uint32_t codePoint(std::string_view s, size_t at, size_t len) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[at + k]); };
-  if (len == 1) return byte(0);
-  uint32_t cp = byte(0) & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
-  return cp;
-}
-
 }  // namespace
 
 RankingSettingsResult parseRankingSettings(const std::vector<uint8_t>& ini) {
@@ -135,51 +127,6 @@ std::string submissionQuery(const std::string& name, const std::string& date,
   query += "&v3=" + std::to_string(entryCheckValue(entry, settings));
   return query;
 }
-
-size_t utf8SequenceLength(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return 1;
-  size_t len;
-  if (c >= 0xC2 && c <= 0xDF) len = 2;
-  else if (c >= 0xE0 && c <= 0xEF) len = 3;
-  else if (c >= 0xF0 && c <= 0xF4) len = 4;
-  else return 0;
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  uint32_t cp = codePoint(s, i, len);
-  if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
-
-std::string nameProblem(std::string_view name) {
-  if (name.empty()) return "empty name";
-  if (name.size() > kMaxNameBytes) return "name longer than 199 bytes";
-  for (size_t i = 0; i < name.size();) {
-    size_t len = utf8SequenceLength(name, i);
-    if (len == 0) return "name is not valid UTF-8";
-    uint32_t cp = codePoint(name, i, len);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return "control character in name";
-    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
-      return "bidirectional formatting character in name";
-    if (cp == 0xFEFF) return "byte-order mark in name";
-    i += len;
-  }
-  return "";
-}
-
-bool nameCharacterShown(std::string_view character) {
-  size_t len = utf8SequenceLength(character, 0);
-  if (len == 0 || len != character.size()) return false;
-  uint32_t cp = codePoint(character, 0, len);
-  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
-  if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return false;
-  return cp != 0xFEFF;
-}
-
-std::string nameSkeleton(std::string_view name) { return std::string(name); }
 
 std::optional<std::string> percentDecode(std::string_view text) {
   std::string out;

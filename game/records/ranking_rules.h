@@ -1,6 +1,7 @@
 // The rules of the online ranking that the tool and the server both follow:
 // the [RANKING] settings with the check constants, the two check values, and
-// the submission address the tool builds and the server reads back.
+// the submission address the tool builds and the server reads back. The
+// name rules are in name_rules.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/records/name_rules.h"
 
 // The ranking server's settings: the page's host and the five check constants.
 struct RankingSettings {
@@ -56,30 +59,10 @@ int32_t entryCheckValue(const RankingEntry& entry, const RankingSettings& settin
 std::string submissionQuery(const std::string& name, const std::string& date,
                             const RankingEntry& entry, const RankingSettings& settings);
 
-// Longest name the tool sends (its name box holds 199 bytes).
-constexpr size_t kMaxNameBytes = 199;
 // Longest query read; the tool's longest address is far below it.
 constexpr size_t kMaxQueryLength = 4096;
 // Largest high score word accepted (the table shows it with two digits).
 constexpr uint32_t kMaxScoreHigh = 99;
-
-// Why the ranking does not take this name, or empty when it does: it must be
-// 1 to 199 bytes of valid UTF-8 without control characters, bidirectional
-// embeddings, overrides or isolates, or byte-order marks, so that two names
-// that look alike on the page are the same name.
-std::string nameProblem(std::string_view name);
-
-// Whether one character (one valid UTF-8 sequence) is shown as itself where
-// a name is shown: not a control character, a bidirectional embedding,
-// override or isolate, or a byte-order mark.
-bool nameCharacterShown(std::string_view character);
-
-// The key under which names that look alike are one name: two names with
-// the same skeleton may not both be taken.
-std::string nameSkeleton(std::string_view name);
-
-// Length of the valid UTF-8 sequence at text[at], or 0 when none starts there.
-size_t utf8SequenceLength(std::string_view text, size_t at);
 
 struct Submission {
   std::string name;  // as sent, percent-decoding undone

@@ -20,6 +20,11 @@ constexpr const char* kToolCss =
     // The default push button stands out, as Return presses it.
     ".vx-submit button.default { border-color: #2a2a2a; }\n";
 
+// The note line under the buttons (x, y, width, height in dialog units), and
+// the dialog's height with it.
+constexpr int kNoteRect[4] = {12, 58, 155, 18};
+constexpr int kNoteBottom = 84;
+
 // Dialog units: a quarter of the average Latin letter width across, an
 // eighth of the character height down.
 struct DialogUnits {
@@ -141,7 +146,7 @@ BoxAnswer GtkToolDialogs::show(const std::string& text, const std::string& capti
   return response == GTK_RESPONSE_YES ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
-bool GtkToolDialogs::openDialog(DialogForm form) {
+bool GtkToolDialogs::openDialog(DialogForm form, const std::string& note) {
   State& s = *state_;
   if (!s.ensureToolkit()) return false;
   if (s.window != nullptr) gtk_widget_destroy(s.window);
@@ -152,13 +157,13 @@ bool GtkToolDialogs::openDialog(DialogForm form) {
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   gtk_window_set_modal(GTK_WINDOW(window), TRUE);
   gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_move(GTK_WINDOW(window), 0, 0);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "vx-submit");
   g_signal_connect(window, "delete-event", G_CALLBACK(State::onDelete), &s);
 
   const DialogUnits du = measureDialogUnits(window);
   GtkWidget* fixed = gtk_fixed_new();
-  gtk_widget_set_size_request(fixed, du.x(171), du.y(61));
+  gtk_widget_set_size_request(fixed, du.x(171), du.y(note.empty() ? 61 : kNoteBottom));
   gtk_container_add(GTK_CONTAINER(window), fixed);
   auto place = [&](GtkWidget* control, int x, int y, int width, int height) {
     gtk_widget_set_size_request(control, du.x(width), du.y(height));
@@ -186,6 +191,15 @@ bool GtkToolDialogs::openDialog(DialogForm form) {
   GtkWidget* label = gtk_label_new("名前");
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   place(label, 12, 17, 15, 8);
+
+  if (!note.empty()) {
+    GtkWidget* noteLine = gtk_label_new(validText(note).c_str());
+    gtk_label_set_xalign(GTK_LABEL(noteLine), 0.0f);
+    gtk_label_set_yalign(GTK_LABEL(noteLine), 0.0f);
+    // Its lines break where the text breaks them: a wrapped label would
+    // ask the fixed layout for the height of its narrowest form.
+    place(noteLine, kNoteRect[0], kNoteRect[1], kNoteRect[2], kNoteRect[3]);
+  }
 
   // Return presses the default button wherever the focus is.
   gtk_widget_set_can_default(send, TRUE);

@@ -13,8 +13,9 @@ BoxAnswer HeadlessToolDialogs::show(const std::string& text, const std::string& 
   return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
 
-bool HeadlessToolDialogs::openDialog(DialogForm form) {
+bool HeadlessToolDialogs::openDialog(DialogForm form, const std::string& note) {
   openedForms.push_back(form);
+  openedNotes.push_back(note);
   return true;
 }
 

@@ -17,13 +17,14 @@ class HeadlessToolDialogs : public ToolDialogs {
   };
   BoxAnswer show(const std::string& text, const std::string& caption,
                  BoxButtons buttons, bool ownedByDialog) override;
-  bool openDialog(DialogForm form) override;
+  bool openDialog(DialogForm form, const std::string& note) override;
   void setNameText(const std::string& text) override;
   std::string nameText() override;
   DialogEvent waitEvent() override;
 
   std::vector<Box> boxes;
   std::vector<DialogForm> openedForms;
+  std::vector<std::string> openedNotes;  // the note of each opened form
   std::string name;                 // the name box
   std::vector<DialogEvent> events;  // consumed front first; Close when empty
   std::vector<BoxAnswer> answers;   // consumed front first; default when empty

@@ -21,6 +21,7 @@ constexpr WORD kSendId = IDOK;  // Return presses it, as the default button
 constexpr WORD kShowRankingId = 1001;
 constexpr WORD kNameBoxId = 1002;
 constexpr WORD kLabelId = 1003;
+constexpr WORD kNoteId = 1004;
 // Predefined control classes, named by their atoms in a template.
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kEditClass = 0x0081;
@@ -163,15 +164,18 @@ BoxAnswer WindowsToolDialogs::show(const std::string& text, const std::string& c
   return showBox(ownedByDialog ? state_->dialog : nullptr, text, caption, buttons);
 }
 
-bool WindowsToolDialogs::openDialog(DialogForm form) {
+bool WindowsToolDialogs::openDialog(DialogForm form, const std::string& note) {
   State& s = *state_;
   if (s.dialog) DestroyWindow(s.dialog);
   s.dialog = nullptr;
 
   const bool registerOnly = form == DialogForm::RegisterOnly;
-  // At the screen's top-left corner, in the system's dialog font.
-  DialogTemplate t(DS_SETFONT | DS_FIXEDSYS | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                   0, 0, 171, 61, L"ランキング送信", 9, L"MS Shell Dlg");
+  // Centred on the screen, in the system's dialog font; the note line makes
+  // it taller.
+  DialogTemplate t(DS_SETFONT | DS_FIXEDSYS | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION |
+                       WS_SYSMENU,
+                   0, 0, 171, static_cast<short>(note.empty() ? 61 : 84), L"ランキング送信", 9,
+                   L"MS Shell Dlg");
   t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 50, 39, 46, 14, kSendId, kButtonClass,
          registerOnly ? L"登録" : L"送信");
   if (!registerOnly)
@@ -181,6 +185,8 @@ bool WindowsToolDialogs::openDialog(DialogForm form) {
   t.item(ES_AUTOHSCROLL | ES_LEFT | WS_BORDER | WS_DISABLED, 30, 14, 72, 14, kNameBoxId, kEditClass,
          L"");
   t.item(SS_LEFT, 12, 17, 15, 8, kLabelId, kStaticClass, L"名前");
+  // Its lines break where the text breaks them (two at most).
+  if (!note.empty()) t.item(SS_LEFT, 12, 58, 155, 18, kNoteId, kStaticClass, widen(note));
   const std::vector<DWORD> memory = t.finished();
   s.dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                         reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), nullptr,

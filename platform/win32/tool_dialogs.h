@@ -12,7 +12,7 @@ class WindowsToolDialogs : public ToolDialogs {
   ~WindowsToolDialogs() override;
   BoxAnswer show(const std::string& text, const std::string& caption, BoxButtons buttons,
                  bool ownedByDialog) override;
-  bool openDialog(DialogForm form) override;
+  bool openDialog(DialogForm form, const std::string& note) override;
   void setNameText(const std::string& text) override;
   std::string nameText() override;
   DialogEvent waitEvent() override;

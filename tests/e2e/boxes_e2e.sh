@@ -102,7 +102,8 @@ grep -Eqx 'title: 古く青い箱 [ 0-9]{4} 個獲得' <<<"$seen" || fail "first
 box=$(box_window '個獲得$')
 wait_brightness "$box" ">" 0.6 box-first-start 40 || fail "first-start: the box is not in sight"
 press_in "$box" Return
-wait_window '^\(∩ ﾟдﾟ\)ｱﾗﾔﾀﾞ$' >/dev/null || fail "the tool did not start after the first-start box"
+# No ranking yet: the tool opens its register form at once, with no box.
+wait_window '^ランキング送信$' >/dev/null || fail "the tool's dialog did not open after the first-start box"
 kill -- -"$group" 2>/dev/null || true
 wait "$group" 2>/dev/null || true
 group=

@@ -30,6 +30,23 @@ group_ended() {
   return 1
 }
 
+# Fails unless the window's middle is within 40 pixels of the screen's (a
+# window manager's title bar moves the window itself down).
+expect_centred() {
+  local geometry screen x y w h sw sh
+  geometry=$(xwininfo -id "$1")
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+  screen=$(xdotool getdisplaygeometry)
+  sw=${screen% *} sh=${screen#* }
+  local dx=$(( x + w / 2 - sw / 2 )) dy=$(( y + h / 2 - sh / 2 ))
+  if [ "${dx#-}" -gt 40 ] || [ "${dy#-}" -gt 40 ]; then
+    echo "window at $x,$y size ${w}x$h is not centred on ${sw}x$sh" >&2; return 1
+  fi
+}
+
 # 1. No name yet: the registration box, then the tool, and the game ends with -1.
 start_game
 box=$(wait_window '個獲得$')
@@ -38,12 +55,15 @@ press_in "$box" Return
 rc=0; wait "$vx" || rc=$?
 [ "$rc" -eq 255 ] || { cat vx.err >&2; echo "vx ended with $rc, expected 255" >&2; exit 1; }
 
-# 2. The tool: no ranking yet, so its box and then the register-only dialog.
-box=$(wait_window '^\(∩ ﾟдﾟ\)ｱﾗﾔﾀﾞ$')
-press_in "$box" Return
+# 2. The tool: no ranking yet, so straight to the register-only dialog,
+# centred, with no box before it.
 dialog=$(wait_window '^ランキング送信$')
 sleep 0.5
 shot first-start-register >/dev/null
+if xwininfo -root -tree | grep -qF '"(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ"'; then
+  echo "a box came up with the register dialog" >&2; exit 1
+fi
+expect_centred "$dialog"
 press_in "$dialog" Return
 # The tool writes the name and ends; the next start comes only after it has
 # gone, so it meets no half-written settings file.

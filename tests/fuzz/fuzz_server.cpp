@@ -51,7 +51,12 @@ void checkPageText(const std::string& text) {
   const std::string escaped = htmlText(text);
   FUZZ_CHECK(escaped.find_first_of("<>\"'") == std::string::npos);
   for (unsigned char c : escaped) FUZZ_CHECK(c >= 0x20 && c != 0x7F);
-  FUZZ_CHECK(nameProblem(escaped).empty() || escaped.empty() || escaped.size() > kMaxNameBytes);
+  // Every character that reaches the page is one a name may show.
+  for (size_t i = 0; i < escaped.size();) {
+    const size_t len = utf8SequenceLength(escaped, i);
+    FUZZ_CHECK(len > 0 && nameCharacterShown(std::string_view(escaped).substr(i, len)));
+    i += len;
+  }
   for (unsigned char c : queryValue(text)) FUZZ_CHECK(c > 0x20 && c < 0x7F && c != '&' && c != '"' && c != '<');
   PageView view;
   view.rows = {{7, text, {5, 0, 1, 1}, text, true}, {8, "x", {4, 0, 1, 1}, " 25/03/24", false}};
@@ -61,9 +66,12 @@ void checkPageText(const std::string& text) {
   view.pageIndex = 1;
   view.hasNext = true;
   const std::string html = rankingPage(view);
-  // The same markup whatever the text: one header row and two rows, one
-  // proof link, two paging links, two forms.
-  FUZZ_CHECK(count(html, "<tr") == 3 && count(html, "<a ") == 4 && count(html, "<form") == 2);
+  // The same markup whatever the text: one header row and two rows, the
+  // proven row's download and watch links, the list's switch, three paging
+  // links, two forms; and for a text that is not empty, the way to the
+  // marked row and to its page, and the search's clearing.
+  FUZZ_CHECK(count(html, "<tr") == 3 && count(html, "<a ") == (text.empty() ? 6u : 9u) &&
+             count(html, "<form") == 2);
   FUZZ_CHECK(count(html, "<input") == 4 && count(html, "<script") == 0);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "game/records/name_rules.h"
 #include "game/records/ranking_table.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/shell.h"
@@ -117,7 +118,7 @@ void runAndCheck() {
     return;
   }
   std::string name = dialog.name.substr(0, 199);
-  if (name.empty()) {
+  if (name.empty() || !nameProblem(name).empty()) {
     FUZZ_CHECK(addresses.size() == 1);  // the ranking page alone
   } else {
     FUZZ_CHECK(addresses.size() == 2);

@@ -110,31 +110,139 @@ TEST(CheckValues, KnownAnswers) {
   }
 }
 
-TEST(NameRules, TakesWhatTheToolSendsAndNothingThatHidesItself) {
+namespace {
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+struct NameCase {
+  std::string name;
+  NameFault fault;
+  // Refused only where the rules have Unicode's script and confusable data
+  // (ICU); elsewhere the server refuses it.
+  bool needsSecurityData = false;
+};
+
+NameFault expected(const NameCase& c) {
+  return c.needsSecurityData && !nameRulesHaveSecurityData() ? NameFault::None : c.fault;
+}
+
+}  // namespace
+
+TEST(NameRules, TakesNamesPeopleWrite) {
+  const NameCase cases[] = {
+      {"alice", NameFault::None},
+      {"O'Neil", NameFault::None},
+      {"A B&C", NameFault::None},
+      {"Player01", NameFault::None},
+      {"\xe3\x81\x9f\xe3\x82\x8d\xe3\x81\x86", NameFault::None},          // たろう
+      {"Taro\xe5\xb1\xb1\xe7\x94\xb0", NameFault::None},                   // Taro山田
+      {"\xef\xbe\x80\xef\xbe\x9b\xef\xbd\xb3", NameFault::None},          // ﾀﾛｳ, half-width kana
+      {"\xe5\x90\x8d\xe5\x89\x8d 2", NameFault::None},                    // 名前 2
+      {"Zo\xc3\xab", NameFault::None},                                    // Zoë, composed
+      {"Zoe\xcc\x88", NameFault::None},                                   // Zoë, decomposed
+      {"\xe3\x82\xbf\xe3\x83\xad\xe3\x82\xa6 Taro", NameFault::None},     // タロウ Taro
+      {"\xea\xb9\x80\xec\xb2\xa0\xec\x88\x98", NameFault::None},          // 김철수
+      {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", NameFault::None},              // Иван, one script
+      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", NameFault::None},              // right-to-left letters
+      {"a\xcc\x80\xcc\x81\xcc\x82\xcc\x83", NameFault::None},             // four different marks
+      {std::string(199, 'x'), NameFault::None},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(nameProblem(c.name), "") << c.name;
+}
+
+TEST(NameRules, RefusesWhatHidesOrImitatesWithItsReason) {
+  const NameCase cases[] = {
+      {"", NameFault::Empty},
+      {std::string(200, 'x'), NameFault::TooLong},
+      {"\x93\xfa", NameFault::InvalidUtf8},      // Shift_JIS bytes
+      {"\xc0\xaf", NameFault::InvalidUtf8},      // overlong "/"
+      {"\xed\xa0\x80", NameFault::InvalidUtf8},  // surrogate
+      {"a\xe6\x97", NameFault::InvalidUtf8},     // cut sequence
+      {"a\tb", NameFault::ControlCharacter},
+      {"a\x7f", NameFault::ControlCharacter},
+      {"a\xc2\x85", NameFault::ControlCharacter},  // NEL, a C1 control
+      {"ab\xe2\x80\xae" "cd", NameFault::BidiFormatting},  // right-to-left override
+      {"ab\xe2\x81\xa6" "cd", NameFault::BidiFormatting},  // left-to-right isolate
+      {"\xef\xbb\xbf" "alice", NameFault::ByteOrderMark},
+      {"ali\xe2\x80\x8b" "ce", NameFault::Invisible},  // zero-width space
+      {"ali\xe2\x80\x8d" "ce", NameFault::Invisible},  // zero-width joiner
+      {"ali\xe2\x81\xa0" "ce", NameFault::Invisible},  // word joiner
+      {"ali\xc2\xad" "ce", NameFault::Invisible},      // soft hyphen
+      {"\xe3\x85\xa4", NameFault::Invisible},          // U+3164 alone
+      {"alice\xef\xb8\x8f", NameFault::Invisible},     // variation selector
+      {"  ", NameFault::OnlyWhiteSpace},
+      {"\xe3\x80\x80", NameFault::OnlyWhiteSpace},     // ideographic space alone
+      {"alice ", NameFault::EdgeWhiteSpace},
+      {" alice", NameFault::EdgeWhiteSpace},
+      {"\xe3\x81\x9f\xe3\x82\x8d\xe3\x81\x86\xe3\x80\x80", NameFault::EdgeWhiteSpace},
+      {"alice\xc2\xa0", NameFault::EdgeWhiteSpace},    // no-break space
+      {"a" + repeat("\xcc\x81", 60), NameFault::TooManyMarks},
+      {"a\xcc\x80\xcc\x81\xcc\x82\xcc\x83\xcc\x84", NameFault::TooManyMarks},
+      {"a\xcc\x81\xcc\x81", NameFault::RepeatedMark, true},
+      {"\xd0\x90lice", NameFault::MixedScripts, true},  // Cyrillic А
+      {"\xce\x91lice", NameFault::MixedScripts, true},  // Greek Α
+      {"12\xd9\xa3", NameFault::MixedDigits, true},     // an Arabic-Indic three
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(nameFault(c.name), expected(c)) << c.name;
+    EXPECT_EQ(nameProblem(c.name), nameFaultText(expected(c))) << c.name;
+  }
+}
+
+TEST(NameRules, ShowsEveryCharacterANameMayHoldAndHidesTheRest) {
   struct Case {
-    std::string name;
-    bool taken;
+    std::string character;
+    bool shown;
   };
   const Case cases[] = {
-      {"alice", true},
-      {"A B&C", true},
-      {"\xe5\xb1\xb1\xe7\x94\xb0", true},  // 山田
-      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", true},  // right-to-left letters are names too
-      {std::string(199, 'x'), true},
-      {std::string(200, 'x'), false},
-      {"", false},
-      {"a\tb", false},
-      {"a\x7f", false},
-      {"a\xc2\x85", false},          // NEL, a C1 control
-      {"ab\xe2\x80\xae" "cd", false},  // right-to-left override
-      {"ab\xe2\x81\xa6" "cd", false},  // left-to-right isolate
-      {"\xef\xbb\xbf" "alice", false},  // byte-order mark
-      {"\x93\xfa", false},           // Shift_JIS bytes
-      {"\xc0\xaf", false},           // overlong "/"
-      {"\xed\xa0\x80", false},       // surrogate
-      {"a\xe6\x97", false},          // cut sequence
+      {"a", true},
+      {" ", true},              // a space is shown as a space
+      {"\xe3\x80\x80", true},   // so is the ideographic space
+      {"\xe5\xb1\xb1", true},   // 山
+      {"\xcc\x81", true},       // a combining mark
+      {"\t", false},
+      {"\xc2\x85", false},
+      {"\xe2\x80\xae", false},  // right-to-left override
+      {"\xef\xbb\xbf", false},  // byte-order mark
+      {"\xe2\x80\x8b", false},  // zero-width space
+      {"\xc2\xad", false},      // soft hyphen
+      {"\xe3\x85\xa4", false},  // U+3164
+      {"\xff", false},          // not UTF-8
+      {"ab", false},            // two characters
   };
-  for (const Case& c : cases) EXPECT_EQ(nameProblem(c.name).empty(), c.taken) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(nameCharacterShown(c.character), c.shown) << c.character;
+}
+
+TEST(NameSkeleton, LookAlikesShareOneAndOtherNamesDoNot) {
+  if (!nameRulesHaveSecurityData()) GTEST_SKIP() << "skeletons are the server's, built with ICU";
+  struct Pair {
+    const char* what;
+    std::string a, b;
+    bool same;
+  };
+  const Pair pairs[] = {
+      {"Cyrillic A", "Alice", "\xd0\x90lice", true},
+      {"capital i for small L", "Alice", "AIice", true},
+      {"all-Cyrillic look-alike", "Scott", "\xd0\x85\xd1\x81\xd0\xbe" "tt", true},
+      {"digit zero for O", "BOB", "B0B", true},
+      {"rn for m", "mary", "rnary", true},
+      {"half-width and full-width kana", "\xef\xbe\x80\xef\xbe\x9b\xef\xbd\xb3",
+       "\xe3\x82\xbf\xe3\x83\xad\xe3\x82\xa6", true},
+      {"full-width Latin", "\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3", "ABC", true},
+      {"composed and decomposed", "Zo\xc3\xab", "Zoe\xcc\x88", true},
+      {"case is kept", "Alice", "alice", false},
+      {"different kana", "\xe3\x81\x9f\xe3\x82\x8d\xe3\x81\x86", "\xe3\x81\x9f\xe3\x82\x8d\xe3\x81\x8a", false},
+      {"different names", "Taro", "Jiro", false},
+      {"same letters, other order", "\xe5\xb1\xb1\xe7\x94\xb0", "\xe7\x94\xb0\xe5\xb1\xb1", false},
+      {"an accent makes another name", "Zoe", "Zo\xc3\xab", false},
+  };
+  for (const Pair& p : pairs)
+    EXPECT_EQ(nameSkeleton(p.a) == nameSkeleton(p.b), p.same)
+        << p.what << ": " << nameSkeleton(p.a) << " / " << nameSkeleton(p.b);
 }
 
 TEST(SubmissionQuery, ReadsTheToolsQuery) {
@@ -171,6 +279,8 @@ TEST(SubmissionQuery, RefusesBadQueriesWithAReason) {
       {"empty name", query("", e)},
       {"control byte in name", query("a%09b", e)},
       {"override in name", query("a%e2%80%aeb", e)},
+      {"zero-width space in name", query("a%e2%80%8bb", e)},
+      {"trailing space in name", query("alice%20", e)},
       {"invalid UTF-8 in name", query("a%ff", e)},
       {"broken escape", query("a%2", e)},
       {"over-long query", query(std::string(kMaxQueryLength, 'a'), e)},

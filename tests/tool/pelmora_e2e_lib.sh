@@ -32,6 +32,23 @@ find_window() {
   echo "no window titled '$title'" >&2; return 1
 }
 
+# Fails unless the window's middle is within 40 pixels of the screen's (a
+# window manager's title bar moves the window itself down).
+expect_centred() {
+  local geometry screen x y w h sw sh
+  geometry=$(xwininfo -id "$1")
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+  screen=$(xdotool getdisplaygeometry)
+  sw=${screen% *} sh=${screen#* }
+  local dx=$(( x + w / 2 - sw / 2 )) dy=$(( y + h / 2 - sh / 2 ))
+  if [ "${dx#-}" -gt 40 ] || [ "${dy#-}" -gt 40 ]; then
+    echo "window at $x,$y size ${w}x$h is not centred on ${sw}x$sh" >&2; return 1
+  fi
+}
+
 press_return() {
   sleep 0.3
   xdotool windowfocus --sync "$1"

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# A fresh install: no ranking.dat, no config.ini. pelmora says the file is
-# missing, then offers "登録" alone; Return registers the login name, opens
-# nothing and ends with 0, so the game can start.
+# A fresh install: no ranking.dat, no config.ini. pelmora opens its dialog
+# at once (no box first), centred, with "登録" alone and the note that
+# sending comes after the first play; Return registers the login name,
+# opens nothing and ends with 0, so the game can start.
 set -euo pipefail
 source "$(dirname "$0")/pelmora_e2e_lib.sh"
 
 ./pelmora 2> pelmora.err &
 pid=$!
-box=$(find_window "(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ")
-press_return "$box"
-dialog=$(find_window "ランキング送信" "$box")
+dialog=$(find_window "ランキング送信")
 sleep 0.5
 import -window root "$VX_BUILD_DIR/tests/tool/pelmora_register.png"
+if xwininfo -root -tree | grep -qF '"(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ"'; then
+  echo "a box came up with the register dialog" >&2; exit 1
+fi
+expect_centred "$dialog"
 press_return "$dialog"
 expect_exit 0
 

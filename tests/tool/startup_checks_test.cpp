@@ -2,6 +2,9 @@
 #include "tool/startup_checks.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "tool/pelmora_app.h"
 #include "tool_test_support.h"
@@ -29,8 +32,12 @@ void writeDefaultTable() {
 class StartupChecksTest : public ToolDirTest {
  protected:
   static std::vector<CheckCase> cases() {
-    return {
-        {"no file", [] {}, RankingCheck::NoFile, "(∩ ﾟдﾟ)ファイル無いよ"},
+    std::vector<CheckCase> all = {
+        {"no file: nothing played yet", [] {}, RankingCheck::NoRanking, nullptr},
+        {"empty file: nothing played yet", [] { writeFile("ranking.dat", ""); },
+         RankingCheck::NoRanking, nullptr},
+        {"a folder in its place", [] { std::filesystem::create_directory("ranking.dat"); },
+         RankingCheck::NoFile, "(∩ ﾟдﾟ)ファイル無いよ"},
         {"default table, best exactly 10000", writeDefaultTable, RankingCheck::ScoreTooLow,
          "ハイスコアが低すぎます"},
         {"best 10001 passes", [] { writeRanking(passingTable(10001)); }, RankingCheck::Passed,
@@ -50,34 +57,50 @@ class StartupChecksTest : public ToolDirTest {
            writeRanking(table);
          },
          RankingCheck::ChecksumMismatch, "ランキングデータのチェックサムが一致しません"},
-        {"empty file: all zero, checksum 0 holds, score too low",
-         [] { writeFile("ranking.dat", ""); }, RankingCheck::ScoreTooLow,
+        {"one byte: all but it zero, checksum 0 holds, score too low",
+         [] { writeFile("ranking.dat", std::string(1, '\0')); }, RankingCheck::ScoreTooLow,
          "ハイスコアが低すぎます"},
     };
+#ifndef _WIN32
+    all.push_back({"a FIFO in its place: refused without blocking",
+                   [] { ASSERT_EQ(mkfifo("ranking.dat", 0600), 0); }, RankingCheck::NoFile,
+                   "(∩ ﾟдﾟ)ファイル無いよ"});
+#endif
+    return all;
   }
+  static void clear() { std::filesystem::remove_all("ranking.dat"); }
 };
 
 TEST_F(StartupChecksTest, ChecksInOrder) {
   for (const CheckCase& c : cases()) {
-    std::filesystem::remove("ranking.dat");
+    clear();
     c.prepare();
     RankingTable table;
     EXPECT_EQ(checkRankingFile(table), c.result) << c.what;
   }
 }
 
-TEST_F(StartupChecksTest, FailedCheckWithANameRegisteredEndsWithMinusOne) {
+// With a name registered: a passing table opens the submit form, no ranking
+// yet opens the register form with its note, anything else is a box and -1.
+TEST_F(StartupChecksTest, EachOutcomeWithANameRegistered) {
   writeFile("config.ini", "[CONFIG]\nNAME=tester\n");
   for (const CheckCase& c : cases()) {
-    std::filesystem::remove("ranking.dat");
+    clear();
     c.prepare();
     platform::HeadlessToolDialogs dialog;
     dialog.events = {platform::DialogEvent::Close};
     const std::optional<int> code = exitCodeOf([&] { runPelmora(dialog); });
     if (c.text == nullptr) {
       EXPECT_EQ(code, 0) << c.what;
-      EXPECT_EQ(dialog.openedForms.size(), 1u) << c.what;
       EXPECT_TRUE(dialog.boxes.empty()) << c.what;
+      const bool first = c.result == RankingCheck::NoRanking;
+      EXPECT_EQ(dialog.openedForms, std::vector<platform::DialogForm>{
+                                        first ? platform::DialogForm::RegisterOnly
+                                              : platform::DialogForm::Submit})
+          << c.what;
+      EXPECT_EQ(dialog.openedNotes,
+                std::vector<std::string>{first ? "ランキングへの送信は、\n最初のプレイの後にできます。" : ""})
+          << c.what;
       continue;
     }
     EXPECT_EQ(code, -1) << c.what;

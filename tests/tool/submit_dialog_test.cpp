@@ -141,27 +141,52 @@ TEST_F(SubmitDialogTest, NameBoxShowsConfigNameOrLogin) {
   }
 }
 
-TEST_F(SubmitDialogTest, RegisterOnlyFormWhenAFailedCheckMeetsNoName) {
+// No ranking yet (the first start): the register form straight away with
+// its note, no box; "登録" registers the login name and opens nothing.
+TEST_F(SubmitDialogTest, FirstStartOpensTheRegisterFormStraightAway) {
   struct Case {
     std::optional<std::string> config;
+    std::optional<std::string> ranking;  // nullopt: no ranking.dat
   };
-  const Case cases[] = {{std::nullopt}, {"[CONFIG]\nSOUND=0\n"}, {"[CONFIG]\nNAME=!NO_NAME!\n"}};
+  const Case cases[] = {{std::nullopt, std::nullopt},
+                        {"[CONFIG]\nSOUND=0\n", std::nullopt},
+                        {"[CONFIG]\nNAME=!NO_NAME!\n", std::nullopt},
+                        {std::nullopt, ""}};
   for (const Case& c : cases) {
     std::filesystem::remove("config.ini");
     std::filesystem::remove("ranking.dat");
     platform::headlessShell().openedAddresses.clear();
     if (c.config) writeFile("config.ini", *c.config);
+    if (c.ranking) writeFile("ranking.dat", *c.ranking);
+    const std::string what = c.config.value_or("no config.ini") + (c.ranking ? ", empty ranking.dat" : "");
     platform::HeadlessToolDialogs form;
     form.events = {DialogEvent::ShowRanking, DialogEvent::Send};
-    EXPECT_EQ(exitCodeOf([&] { runPelmora(form); }), 0);
-    ASSERT_EQ(form.boxes.size(), 1u);
-    EXPECT_EQ(form.boxes[0].text, "(∩ ﾟдﾟ)ファイル無いよ");
-    EXPECT_EQ(form.openedForms, std::vector<DialogForm>{DialogForm::RegisterOnly});
-    EXPECT_EQ(form.name, platform::loginName().substr(0, 49));
-    EXPECT_TRUE(opened().empty());
-    EXPECT_EQ(registeredName(), platform::loginName().substr(0, 49));
-    EXPECT_TRUE(nameRegistered());
+    EXPECT_EQ(exitCodeOf([&] { runPelmora(form); }), 0) << what;
+    EXPECT_TRUE(form.boxes.empty()) << what;
+    EXPECT_EQ(form.openedForms, std::vector<DialogForm>{DialogForm::RegisterOnly}) << what;
+    EXPECT_EQ(form.openedNotes,
+              std::vector<std::string>{"ランキングへの送信は、\n最初のプレイの後にできます。"})
+        << what;
+    EXPECT_EQ(form.name, platform::loginName().substr(0, 49)) << what;
+    EXPECT_TRUE(opened().empty()) << what;
+    EXPECT_EQ(registeredName(), platform::loginName().substr(0, 49)) << what;
+    EXPECT_TRUE(nameRegistered()) << what;
   }
+}
+
+// A ranking.dat that is there but fails keeps its box; without a name the
+// register form (no note) follows, so the game can still be started.
+TEST_F(SubmitDialogTest, FailedCheckWithoutANameShowsTheBoxThenTheRegisterForm) {
+  RankingTable table = passingTable();
+  table.scoreLow[0] += 1;
+  writeRanking(table);
+  dialog.events = {DialogEvent::Send};
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(dialog.boxes.size(), 1u);
+  EXPECT_EQ(dialog.boxes[0].text, "ランキングデータのチェックサムが一致しません");
+  EXPECT_EQ(dialog.openedForms, std::vector<DialogForm>{DialogForm::RegisterOnly});
+  EXPECT_EQ(dialog.openedNotes, std::vector<std::string>{""});
+  EXPECT_EQ(registeredName(), platform::loginName().substr(0, 49));
 }
 
 TEST_F(SubmitDialogTest, RegisterOnlyCloseWritesNothing) {

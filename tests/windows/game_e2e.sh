@@ -29,7 +29,8 @@ cd "$work/game"
 rm -f config.ini ranking.dat
 
 # 0. No name yet: the game asks for one, starts pelmora.exe beside it and
-# ends with -1; the tool registers the login name.
+# ends with -1; the tool, with no ranking yet, opens its register dialog at
+# once and registers the login name.
 wine ./vx.exe 2> vx.err &
 vx=$!
 box=$(wait_window '個獲得$')
@@ -37,8 +38,6 @@ shot windows-first-start-box >/dev/null
 press_in "$box" Return
 rc=0; wait "$vx" || rc=$?
 [ "$rc" -eq 255 ] || { cat vx.err >&2; echo "vx.exe ended with $rc, expected 255" >&2; exit 1; }
-box=$(wait_window '^\(∩ ﾟдﾟ\)ｱﾗﾔﾀﾞ$')
-press_in "$box" Return
 dialog=$(wait_window '^ランキング送信$')
 sleep 0.5
 press_in "$dialog" Return

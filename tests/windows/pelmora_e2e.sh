@@ -52,16 +52,16 @@ expect_exit() {
   [ "$rc" -eq "$2" ] || { cat pelmora.err >&2; echo "pelmora.exe ended with $rc, expected $2" >&2; exit 1; }
 }
 
-# 1. First start, no ranking yet: its box, then the register-only dialog.
+# 1. First start, no ranking yet: the register-only dialog at once, with
+# no box before it.
 rm -f config.ini ranking.dat
 wine ./pelmora.exe 2> pelmora.err &
 pid=$!
-box=$(pelmora_window '(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ')
-sleep 0.5
-shot windows-pelmora-no-ranking >/dev/null
-press_in "$box" Return
-dialog=$(pelmora_window 'ランキング送信' "$box")
+dialog=$(pelmora_window 'ランキング送信')
 sleep 1
+if xwininfo -root -tree | grep -qF '"(∩ ﾟдﾟ)ｱﾗﾔﾀﾞ"'; then
+  echo "a box came up with the register dialog" >&2; exit 1
+fi
 shot windows-pelmora-register >/dev/null
 press_in "$dialog" Return
 expect_exit "$pid" 0
