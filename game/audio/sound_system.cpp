@@ -39,7 +39,7 @@ int SoundSystem::load(const char* file) {
   if (!file) return 1;
   if (findByName(file) >= 0) return 0;
   int index = claimSlot(false);
-  if (index < 0) return 8;
+  if (index < 0) return kNoFreeSlot;
   auto read = platform::readFile(file, kMaxWaveBytes);
   if (!read) return 1;
   const std::vector<uint8_t>& bytes = *read;
@@ -60,7 +60,13 @@ void SoundSystem::play(const char* file) {
   if (muted || !file) return;
   int index = findByName(file);
   if (index < 0) {
-    if (load(file) != 0) return;
+    if (hasFailed(file)) return;
+    if (int code = load(file); code != 0) {
+      // Not read again at every hit: a file that did not load stays silent
+      // for the run. (With every slot taken, a later hit may find one free.)
+      if (code != kNoFreeSlot) failedFiles.emplace_back(file);
+      return;
+    }
     index = findByName(file);
     if (index < 0) return;
   }
@@ -82,6 +88,12 @@ void SoundSystem::play(const char* file) {
   extra.name = kDupeName;
   device->play(voice, d);
   extra.startedThisFrame = 1;
+}
+
+bool SoundSystem::hasFailed(const char* file) const {
+  for (const std::string& name : failedFiles)
+    if (name == file) return true;
+  return false;
 }
 
 void SoundSystem::beginFrame() {

@@ -32,7 +32,14 @@ bool startedWithoutName = false;
 constexpr const char* kWindowTitle = "Tomvela";
 constexpr const char* kInstanceName = "1袋にビタミンC3000mg配合！";
 
-[[noreturn]] void failStartup(const char* text, const char* caption, void* owner) {
+// The box, and before it one plain line on stderr saying what failed: the
+// box's words are the game's own, and a terminal or a log is read by people
+// the box does not speak to. The services that failed have said why just
+// before, where they could tell.
+[[noreturn]] void failStartup(const char* text, const char* caption, void* owner,
+                              const std::string& plain) {
+  std::fprintf(stderr, "vx: the game cannot start: %s\n", plain.c_str());
+  std::fflush(stderr);
   platform::messageBox().show(text, caption, platform::BoxButtons::Ok, owner);
   quitRequested = 1;
   platform::exitProcess(-1);
@@ -82,6 +89,16 @@ StartupMessage graphicsFailureMessage(int code) {
   }
 }
 
+std::string displayFailureInPlainWords(int code) {
+  switch (code) {
+    case 1: return "the game window could not be opened";
+    case 2: return "the display could not draw the game";
+    case 3: return "the configured renderer (HARD_TL) is not one the game has";
+    case 4: return "the display has no 60 Hz mode of the configured size";
+    default: return "the display failed";
+  }
+}
+
 void handleWindowEvent(int event) {
   switch (static_cast<platform::WindowEvent>(event)) {
     case platform::WindowEvent::Destroy: quitRequested = 1; break;
@@ -126,20 +143,28 @@ int runGame(const std::vector<std::string>& arguments) {
   platform::Window& window = platform::window();
   void* handle = window.handle();
   switch (started.failed) {
-    case ServiceStep::Instance: failStartup("二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!", kWindowTitle, nullptr);
+    case ServiceStep::Instance:
+      failStartup("二重起動無理[ﾟдﾟ]<箱をｱｲｼﾃ!!", kWindowTitle, nullptr,
+                  "another Tomvela is already running for this user");
     case ServiceStep::Display: {
       StartupMessage m = graphicsFailureMessage(started.displayCode);
       // The display may say more than its code: which size it has no mode of.
       std::string text = m.text;
-      if (const std::string& reason = platform::displayFailureReason(); !reason.empty())
+      std::string plain = displayFailureInPlainWords(started.displayCode);
+      if (const std::string& reason = platform::displayFailureReason(); !reason.empty()) {
         text += "\n" + reason;
-      failStartup(text.c_str(), m.caption, handle);
+        plain += " (" + reason + ")";
+      }
+      failStartup(text.c_str(), m.caption, handle, plain);
     }
-    case ServiceStep::Input: failStartup("入力関連の不明なエラー", "警告", handle);
-    case ServiceStep::Sound: failStartup("DirectSound関連の不明なエラー", "警告", handle);
+    case ServiceStep::Input:
+      failStartup("入力関連の不明なエラー", "警告", handle, "the mouse could not be taken for the game");
+    case ServiceStep::Sound:
+      failStartup("DirectSound関連の不明なエラー", "警告", handle, "no audio device could be opened");
     case ServiceStep::Folder: {
       const std::string text = "ゲームのフォルダに入れません(´・ω・`)\n" + visibleName(gameFolder);
-      failStartup(text.c_str(), "警告", nullptr);
+      failStartup(text.c_str(), "警告", nullptr,
+                  "the game's folder could not be entered: " + visibleName(gameFolder));
     }
     case ServiceStep::None: break;
   }

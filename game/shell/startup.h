@@ -1,6 +1,7 @@
 // Program entry of the game: configuration, name check, window, services,
 // message loop and shutdown.
 #pragma once
+#include <string>
 
 #include <string>
 #include <vector>
@@ -33,3 +34,5 @@ struct StartupMessage {
   const char* caption;
 };
 StartupMessage graphicsFailureMessage(int code);
+// The same failure in plain English for stderr.
+std::string displayFailureInPlainWords(int code);

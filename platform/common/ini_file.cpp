@@ -28,15 +28,12 @@ std::vector<Line> splitLines(const std::vector<uint8_t>& bytes) {
       line.text = all.substr(start);
       start = all.size();
     } else {
-      line.text = all.substr(start, nl - start);
-      line.ending = "\n";
+      // Only a CR before the LF ends the line; a bare one stays in the text,
+      // so a line written behind it starts a line of its own.
+      const bool crlf = nl > start && all[nl - 1] == '\r';
+      line.text = all.substr(start, nl - start - (crlf ? 1 : 0));
+      line.ending = crlf ? "\r\n" : "\n";
       start = nl + 1;
-    }
-    // Only a CR before the LF ends the line; a bare one stays in the text, so
-    // a line written behind it starts a line of its own.
-    if (!line.ending.empty() && !line.text.empty() && line.text.back() == '\r') {
-      line.text.pop_back();
-      line.ending.insert(0, "\r");
     }
     lines.push_back(std::move(line));
   }

@@ -50,9 +50,11 @@ int onXlibProtocolError(Display*, XErrorEvent* error) {
 // The game takes no typed text (it stops text input at once), yet on X11
 // SDL opens an input method whose compose table Xlib reads and parses in
 // full at start-up: some thousands of lines, over 10 ms of the start. The
-// video starts with an empty table instead; the variable is put back at
-// once, so the programs the game starts later see the user's own.
-bool startVideoWithoutComposeTable() {
+// X11 video starts with an empty table instead; the variable is put back at
+// once, so the programs the game starts later see the user's own. Only X11
+// gets the empty table: on Wayland the same variable names the keyboard
+// library's compose file, which would then complain that it has none.
+bool startX11WithoutComposeTable() {
   const char* own = SDL_getenv("XCOMPOSEFILE");
   const std::string previous = own ? own : "";
   SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
@@ -65,10 +67,56 @@ bool startVideoWithoutComposeTable() {
   return started;
 }
 
+// The value of an environment variable for a message: quoted, or "unset".
+std::string described(const char* name) {
+  const char* value = SDL_getenv(name);
+  if (!value) return std::string(name) + " unset";
+  return std::string(name) + "=\"" + value + "\"";
+}
+
+// SDL's video with the driver SDL itself would pick first: the one the user
+// names in SDL_VIDEODRIVER, else X11 where DISPLAY is set, else the others
+// (Wayland) in SDL's order.
+bool startVideo() {
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (named && *named) {
+    if (SDL_strncmp(named, "x11", 3) == 0) return startX11WithoutComposeTable();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  const char* display = SDL_getenv("DISPLAY");
+  if (display && *display) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const bool started = startX11WithoutComposeTable();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+  }
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// SDL falls back to drivers that draw into memory and show nothing
+// ("offscreen", "dummy") when no display answers; the game only takes them
+// when the user names them.
+bool isDisplayless(const char* driver) {
+  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 bool connectDisplay() {
-  if (!startVideoWithoutComposeTable()) return false;
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driverNamed = named && *named;
+  bool started = startVideo();
+  if (started && !driverNamed && isDisplayless(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no X11 or Wayland display answered");
+    started = false;
+  }
+  if (!started) {
+    const std::string why = SDL_GetError();
+    std::fprintf(stderr, "vx: no display reachable (%s, %s): %s\n", described("DISPLAY").c_str(),
+                 described("WAYLAND_DISPLAY").c_str(), why.empty() ? "SDL gave no reason" : why.c_str());
+    return false;
+  }
   if (!driverIs("x11")) return true;
   using SetIoErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
   using SetErrorHandler = XErrorHandler (*)(XErrorHandler);

@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/common/midi_file.h"
 #include "platform/files.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/midi_synth.h"
@@ -55,8 +60,13 @@ class SdlMidiLibrary : public MidiLibrary {
     if (!open_ || !song || !file) return 1;
     // Read through the one checked way, so a folder, FIFO or device in its
     // place is refused like a missing file; the library parses memory only.
-    auto bytes = platform::readFile(file, kMaxMidiBytes);
-    if (!bytes || bytes->empty()) return 1;
+    ReadFailure failure = ReadFailure::None;
+    auto bytes = platform::readFile(file, kMaxMidiBytes, &failure);
+    if (!bytes) return refuse(file, readFailureText(failure));
+    // The synthesizer is only ever given a file that holds up: a damaged one
+    // can stall it for good on the audio thread.
+    const MidiFileCheck check = checkMidiFile(bytes->data(), bytes->size());
+    if (!check.ok()) return refuse(file, check.problem);
     auto entry = std::make_unique<Song>();
     entry->bytes = std::move(*bytes);
     Song* s = entry.get();
@@ -70,6 +80,16 @@ class SdlMidiLibrary : public MidiLibrary {
     songs_[next_] = std::move(entry);
     *song = next_;
     return 0;
+  }
+
+  // No music from this file: one line on stderr says why (once for each
+  // file and reason, however often the game asks for the piece again).
+  int refuse(const char* file, const std::string& why) {
+    if (refused_.size() < kMaxRefusalsTold && refused_.emplace(file, why).second) {
+      std::fprintf(stderr, "vx: %s: no music: %s\n", file, why.c_str());
+      std::fflush(stderr);
+    }
+    return 1;
   }
 
   int play(uint32_t song, int) override {
@@ -104,8 +124,10 @@ class SdlMidiLibrary : public MidiLibrary {
  private:
   // Without a window that shows frames (sound tests) the load starts soon anyway.
   static constexpr int kFirstFrameWaitMs = 400;
+  static constexpr size_t kMaxRefusalsTold = 16;
   bool open_ = false;
   uint32_t next_ = 0;
+  std::set<std::pair<std::string, std::string>> refused_;
   std::map<uint32_t, std::unique_ptr<Song>> songs_;
 };
 

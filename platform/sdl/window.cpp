@@ -1,10 +1,9 @@
 #include "platform/window.h"
 
-#include <SDL_image.h>
-
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/image_file.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/sdl_internal.h"
@@ -23,8 +22,19 @@ constexpr const char* kWindowClass = "tomvela";
 // The game's own icon, written by the data generator.
 constexpr const char* kIconFile = "data/tomvela-128.png";
 
+// Read and decoded as every other picture, so a folder, FIFO or device in
+// its place is refused unread and a damaged one leaves the window without an
+// icon; the start goes on either way.
 void setWindowIcon(SDL_Window* window) {
-  if (SDL_Surface* icon = IMG_Load(kIconFile)) {
+  const LoadedImage image = loadImageFile(kIconFile);
+  if (!image) {
+    SDL_Log("no window icon: %s", image.error.c_str());
+    return;
+  }
+  DeviceTexture& texels = *image.texture;
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          texels.texels(), image.pictureWidth, image.pictureHeight, 32, texels.width() * 4,
+          SDL_PIXELFORMAT_ARGB8888)) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
   }
@@ -173,8 +183,7 @@ bool initSdlVideo() {
       std::atexit(closeWindow);
       return true;
     }
-    // The start-up box that follows cannot say why; the terminal can.
-    SDL_Log("no video: %s", SDL_GetError());
+    // The display connection has said why on stderr; the start-up box follows.
     return false;
   }();
   return started;

@@ -9,7 +9,11 @@
 
 namespace platform {
 
-bool connectDisplay() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+bool connectDisplay() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  std::fprintf(stderr, "vx: the display could not be opened: %s\n", SDL_GetError());
+  return false;
+}
 
 bool displayConnectionLost() { return false; }
 

@@ -21,6 +21,19 @@ SDL_DISKAUDIOFILE=$work/music.raw "$probe" music "$work"
 check "music" "$("$probe" peak "$work/music.raw" 0)" 300
 check "music repeated" "$("$probe" peak "$work/music.raw" 0.6)" 300
 
+# A file that is no soundfont: the synthesizer's complaints come through our
+# own stderr, each distinct one once, however long the piece plays.
+printf 'not a soundfont' > "$work/broken.sf2"
+if ! SDL_SOUNDFONTS=$work/broken.sf2 SDL_DISKAUDIOFILE=$work/broken.raw \
+  "$probe" music "$work" 2>"$work/broken.err"; then
+  cat "$work/broken.err"; echo "FAIL: the probe failed with a broken soundfont"; exit 1
+fi
+said=$(grep '^vx: music synthesizer' "$work/broken.err" || true)
+if [ -z "$said" ] || [ -n "$(sort <<<"$said" | uniq -d)" ] || [ "$(stat -c %s "$work/broken.err")" -gt 8192 ]; then
+  cat "$work/broken.err"; echo "FAIL: the synthesizer's messages are not each told once"; exit 1
+fi
+echo "ok: a broken soundfont is told in $(wc -l <<<"$said") line(s)"
+
 # A missing MIDI file is a play without music, and no failure.
 rm -f "$work/data/Stage1.mid"
 SDL_DISKAUDIOFILE=$work/quiet.raw "$probe" music-missing "$work"

@@ -109,6 +109,65 @@ TEST_F(SoundLoad, MissingFileOrFolderIsCodeOne) {
   EXPECT_TRUE(device.created.empty());
 }
 
+// A sound loaded at its first play that fails to load is not read again at
+// the hits after it: once the file is made good, a read would load it, so a
+// play that stays silent shows it was not read.
+TEST_F(SoundLoad, AFailedFirstPlayIsNotReadAgain) {
+  struct Case {
+    const char* what;
+    void (*spoil)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"damaged", [](const std::string& path) { write(path, form("WAVE", {})); }},
+      {"missing", [](const std::string&) {}},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); }},
+      {"unplayable", [](const std::string& path) {
+         write(path, form("WAVE", chunk("fmt ", format(1, 22050, 24)) + chunk("data", samples(8))));
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "data/hit" + std::to_string(n++) + ".wav";
+    c.spoil(name);
+    for (int hit = 0; hit < 3; ++hit) {
+      sounds.play(name.c_str());
+      sounds.beginFrame();
+    }
+    std::filesystem::remove_all(name);
+    write(name, simple());
+    sounds.play(name.c_str());
+    EXPECT_EQ(sounds.findByName(name.c_str()), -1);
+  }
+  EXPECT_TRUE(device.plays.empty());
+  EXPECT_TRUE(device.created.empty());
+  EXPECT_EQ(sounds.failedFiles, (std::vector<std::string>{"data/hit0.wav", "data/hit1.wav",
+                                                          "data/hit2.wav", "data/hit3.wav"}));
+  // Another file still loads at its first play.
+  write("data/good.wav", simple());
+  sounds.play("data/good.wav");
+  EXPECT_EQ(device.plays.size(), 1u);
+}
+
+// With every slot holding a sound that is still playing, a first play finds
+// no room; that is no fault of the file, and a later hit loads it.
+TEST_F(SoundLoad, AFirstPlayWithNoFreeSlotIsTriedAgain) {
+  device.holdPlays = true;
+  for (int i = 0; i < SoundSystem::kSlots; ++i) {
+    const std::string name = "data/busy" + std::to_string(i) + ".wav";
+    write(name, simple());
+    sounds.play(name.c_str());
+  }
+  write("data/late.wav", simple());
+  sounds.play("data/late.wav");
+  EXPECT_EQ(sounds.findByName("data/late.wav"), -1);
+  EXPECT_TRUE(sounds.failedFiles.empty());
+  device.stopAll();
+  sounds.beginFrame();
+  sounds.play("data/late.wav");
+  EXPECT_GE(sounds.findByName("data/late.wav"), 0);
+}
+
 TEST_F(SoundLoad, NoDeviceMeansInitFails) {
   SoundSystem other;
   device.openFails = true;

@@ -14,7 +14,7 @@
 #include "fuzz/seeds.h"
 
 #define VX_FUZZ_TARGETS(X) \
-  X(wav) X(ini) X(ranking) X(tool) X(dds) X(bmp) X(replay_file) X(replay) X(server)
+  X(wav) X(ini) X(midi) X(ranking) X(tool) X(dds) X(bmp) X(replay_file) X(replay) X(server)
 
 #define VX_DECLARE(name) extern "C" int vxFuzz_##name(const uint8_t* data, size_t size);
 VX_FUZZ_TARGETS(VX_DECLARE)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "assets/picture.h"
+#include "audio/midi_builder.h"
 #include "audio/wav_builder.h"
 #include "game/gameplay/play_field.h"
 #include "game/records/replay.h"
@@ -34,6 +35,18 @@ std::vector<Bytes> wavSeeds() {
       form("WAVE", chunk("fmt ", extra) + chunk("fact", samples(4)) + chunk("data", samples(16))),
       form("WAVE", chunk("fmt ", extensible) + chunk("LIST", samples(5)) + chunk("data", samples(8))),
       chunk("JUNK", samples(7)) + simple(samples(12)),  // the form after another top-level chunk
+  };
+}
+
+std::vector<Bytes> midiSeeds() {
+  using namespace midi;
+  const Bytes eot = endOfTrack();
+  return {
+      song(),
+      header(0, 1) + track(melody()),
+      header(1, 3) + track(eot) + chunk("XFIH", bytes({1, 2, 3})) + track(melody()) + track(melody()),
+      header(0, 1) + track(bytes({0x81, 0x80, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x59, 0x02, 0, 0,
+                                  0x00, 0xB0, 0x07, 0x64, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xF0, 0x01, 0xF7}) + eot),
   };
 }
 
@@ -304,6 +317,7 @@ const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
       {"wav", 1 << 16, 10, wavSeeds},
       {"ini", 4096, 10, iniSeeds},
+      {"midi", 1 << 16, 10, midiSeeds},
       {"ranking", kRankingFileSize, 10, rankingSeeds},
       {"tool", 2048, 10, toolSeeds},
       {"dds", 1 << 17, 10, ddsSeeds},
