@@ -20,6 +20,9 @@ class Window {
   // Opaque handle of the window, null before create.
   virtual void* handle() = 0;
   virtual bool isActive() = 0;
+  // True once the program has been asked to end (a signal): for loops that
+  // wait without polling the events, so they stop waiting.
+  virtual bool endAsked() = 0;
 };
 
 class HeadlessWindow : public Window {
@@ -30,6 +33,7 @@ class HeadlessWindow : public Window {
   void stopTextInput() override;
   void* handle() override;
   bool isActive() override;
+  bool endAsked() override;
   bool created = false;
   std::string title;
   int width = 0, height = 0;
@@ -37,6 +41,7 @@ class HeadlessWindow : public Window {
   bool cursorShown = true;
   bool textInputStopped = false;
   bool active = true;
+  bool askedToEnd = false;  // what endAsked returns
   std::deque<WindowEvent> events;  // what poll returns, front first
 };
 

@@ -20,6 +20,7 @@ void HeadlessWindow::showCursor(bool s) { cursorShown = s; }
 void HeadlessWindow::stopTextInput() { textInputStopped = true; }
 void* HeadlessWindow::handle() { return created ? this : nullptr; }
 bool HeadlessWindow::isActive() { return active; }
+bool HeadlessWindow::endAsked() { return askedToEnd; }
 
 HeadlessWindow& headlessWindow() {
   static HeadlessWindow w;

@@ -65,10 +65,29 @@ bool startVideoWithoutComposeTable() {
   return started;
 }
 
+// SDL falls back to its offscreen driver when no desktop display takes the
+// connection: the game would then run in a window nobody sees, and stop at
+// the mouse, which that driver cannot take ("入力関連の不明なエラー"). A busy
+// X server now and then refuses a new connection (seen under Xvfb, about one
+// start in a hundred, while many short-lived clients come and go), and a
+// display may come up a moment after the game: so only the desktop drivers
+// are tried, unless SDL_VIDEODRIVER names others, for about a second when a
+// display is named.
+bool startDesktopVideo() {
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  const bool displayNamed = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+  constexpr int kTries = 10;
+  for (int attempt = 1;; ++attempt) {
+    if (startVideoWithoutComposeTable()) return true;
+    if (!displayNamed || attempt == kTries) return false;
+    SDL_Delay(100);
+  }
+}
+
 }  // namespace
 
 bool connectDisplay() {
-  if (!startVideoWithoutComposeTable()) return false;
+  if (!startDesktopVideo()) return false;
   if (!driverIs("x11")) return true;
   using SetIoErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
   using SetErrorHandler = XErrorHandler (*)(XErrorHandler);

@@ -15,7 +15,7 @@ namespace {
 SDL_Window* gameWindow = nullptr;
 bool aside = false, asideFullScreen = false;
 // Set from a signal handler: the game is asked to end as by the close button.
-volatile std::sig_atomic_t endAsked = 0;
+volatile std::sig_atomic_t endAskedBySignal = 0;
 ModeWatch modeWatch;
 
 // The desktop entry (StartupWMClass) and the window are matched by this name.
@@ -68,7 +68,7 @@ class SdlWindow : public Window {
 
   WindowEvent poll() override {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return WindowEvent::None;
-    if (endAsked) return WindowEvent::Destroy;
+    if (endAskedBySignal) return WindowEvent::Destroy;
     bringGameWindowBack();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -103,6 +103,7 @@ class SdlWindow : public Window {
 
   void* handle() override { return gameWindow; }
   bool isActive() override { return active_; }
+  bool endAsked() override { return endAskedBySignal != 0; }
 
  private:
   bool active_ = true;
@@ -138,7 +139,7 @@ void bringGameWindowBack() {
   }
 }
 
-void askGameToEnd() { endAsked = 1; }
+void askGameToEnd() { endAskedBySignal = 1; }
 
 void watchModeSwitches(ModeWatch watch) { modeWatch = watch; }
 

@@ -27,6 +27,7 @@
 #include "platform/mouse.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
+#include "platform/window.h"
 #include "support/headless_game.h"
 
 extern RankingTable rankingTable;
@@ -280,6 +281,28 @@ TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
   const int queriesAfter = keys.queries[static_cast<int>(Key::F1)];
   frame();
   EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)], queriesAfter);
+}
+
+// A key held for good (a stuck key, a jammed keyboard) keeps the wait going
+// only until the program is asked to end: the frame then returns, and the
+// main loop sees the request.
+TEST_F(SceneFlow, AskedToEndTheHeldKeyWaitStops) {
+  platform::HeadlessKeyboard& keys = platform::headlessKeyboard();
+  keys.press(Key::F2);
+  static int queriesBefore;
+  queriesBefore = keys.queries[static_cast<int>(Key::F2)];
+  keys.onQuery = [](Key key, int count) {
+    if (key != Key::F2) return;
+    if (count - queriesBefore >= 25) platform::headlessWindow().askedToEnd = true;
+    // A wait that ignores the request fails here rather than hanging.
+    if (count - queriesBefore >= 200) platform::headlessKeyboard().release(Key::F2);
+  };
+  game.state = Title;
+  frame();
+  keys.onQuery = nullptr;
+  platform::headlessWindow().askedToEnd = false;
+  keys.release(Key::F2);
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F2)] - queriesBefore, 25);
 }
 
 // A lost ball and the time running out end the same way: the sound on the
