@@ -261,6 +261,88 @@ TEST_F(ReplayFiles, EachFileThatCannotBeWrittenIsReportedAlone) {
   }
 }
 
+// A save of a new first place cut off (the process killed) after each of
+// its writes: at the next start the best play's replay is rank 1's, the
+// earlier pair kept or the cut-off save completed, never a mismatch.
+TEST_F(ReplayFiles, ASaveCutOffAfterAnyWriteLeavesThePairAgreeingAtTheNextStart) {
+  const char* const order[] = {"replay/vx_00.rpy", "ranking.dat", "replay/vx_01.rpy"};
+  for (bool earlierBest : {true, false}) {
+    for (int written = 0; written <= 3; ++written) {
+      SCOPED_TRACE(std::string(earlierBest ? "earlier best play, " : "first best play, ") +
+                   std::to_string(written) + " writes done");
+      const auto dir = folder.path() / ("cut" + std::to_string(earlierBest) + std::to_string(written));
+      std::filesystem::create_directories(dir / "replay");
+      std::filesystem::current_path(dir);
+      rankingTable.load();  // no file: the defaults
+      if (earlierBest) {
+        playField.scoreLow = 20000;
+        playField.replay.recDx[0] = 111;
+        ASSERT_EQ(saveRecords().row, 0);
+      }
+      std::vector<std::vector<uint8_t>> before;
+      for (const char* name : order) before.push_back(fileBytes(name));
+      playField.scoreLow = 30000;
+      playField.replay.recDx[0] = 222;
+      ASSERT_EQ(saveRecords().row, 0);
+      const std::vector<uint8_t> newPlay = fileBytes("replay/vx_00.rpy");
+      // The writes not yet done when the process died: their old files.
+      for (int k = written; k < 3; ++k) {
+        if (before[k].empty()) {
+          std::filesystem::remove(order[k]);
+        } else {
+          ASSERT_TRUE(platform::replaceFile(order[k], before[k]));
+        }
+      }
+
+      rankingTable.load();
+      const BestPlayState state = checkBestPlay();
+      EXPECT_FALSE(bestPlayDisagrees());
+      const bool rankingIsNew = written >= 2;
+      EXPECT_EQ(rankingTable.scoreLow[0], rankingIsNew ? 30000u : earlierBest ? 20000u : 10000u);
+      EXPECT_EQ(state, written == 2 ? BestPlayState::Completed : BestPlayState::Agrees);
+      if (rankingIsNew) {
+        EXPECT_EQ(fileBytes("replay/vx_01.rpy"), newPlay);
+      } else if (earlierBest) {
+        EXPECT_EQ(fileBytes("replay/vx_01.rpy"), before[2]);
+      } else {
+        EXPECT_FALSE(platform::fileExists("replay/vx_01.rpy"));
+      }
+    }
+  }
+}
+
+// What no cut-off save leaves: a best replay that is not rank 1's play and
+// no last play that is. The check says so and leaves the files alone.
+TEST_F(ReplayFiles, ABestReplayOfAnotherPlayIsToldAndLeftAlone) {
+  playField.scoreLow = 20000;
+  ASSERT_EQ(saveRecords().row, 0);
+  const auto rankOnes = fileBytes("replay/vx_01.rpy");
+  const struct {
+    const char* what;
+    std::vector<uint8_t> best;
+  } cases[] = {
+      {"another play's score", [&] { auto b = rankOnes; b[151232] ^= 1; return b; }()},
+      {"another play's date", [&] { auto b = rankOnes; b[151201] ^= 1; return b; }()},
+      {"a byte short", std::vector<uint8_t>(rankOnes.begin(), rankOnes.end() - 1)},
+      {"empty", {}},
+  };
+  playField.scoreLow = 500;  // the last play: not in the table
+  ASSERT_EQ(saveRecords().row, -1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(platform::replaceFile("replay/vx_01.rpy", c.best));
+    rankingTable.load();
+    EXPECT_EQ(checkBestPlay(), BestPlayState::Disagrees);
+    EXPECT_TRUE(bestPlayDisagrees());
+    EXPECT_EQ(fileBytes("replay/vx_01.rpy"), c.best);
+  }
+  // Set right by the next first place.
+  playField.scoreLow = 40000;
+  ASSERT_EQ(saveRecords().row, 0);
+  EXPECT_FALSE(bestPlayDisagrees());
+  EXPECT_EQ(checkBestPlay(), BestPlayState::Agrees);
+}
+
 TEST_F(ReplayFiles, WithoutTheReplayFolderTheRankingIsStillEntered) {
   std::filesystem::remove("replay");
   playField.scoreLow = 20000;
