@@ -80,6 +80,7 @@ bool startDesktopVideo() {
   for (int attempt = 1;; ++attempt) {
     if (startVideoWithoutComposeTable()) return true;
     if (!displayNamed || attempt == kTries) return false;
+    if (attempt == 1) SDL_Log("no display yet (%s); trying again for a second", SDL_GetError());
     SDL_Delay(100);
   }
 }
