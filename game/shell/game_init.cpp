@@ -5,7 +5,6 @@
 #include "game/graphics/graphics.h"
 #include "game/graphics/texture.h"
 #include "game/records/ranking_table.h"
-#include "game/records/replay.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "game/shell/startup.h"
@@ -73,8 +72,6 @@ void Game::init() {
   graphics->setCamera(eye, at, up, 100, 1000);
   frameTimer->setSeed(std::rand() % 32767);
   rankingTable.load();
-  // The best play's replay against rank 1: a save cut off is completed here.
-  checkBestPlay();
 
   // One set-up prepares the field; the logo then starts under its fade in.
   startNewPlay();

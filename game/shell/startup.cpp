@@ -6,6 +6,7 @@
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/input/input.h"
+#include "game/records/replay.h"
 #include "game/shell/config.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
@@ -113,6 +114,11 @@ int runGame() {
     case ServiceStep::Folder:
     case ServiceStep::None: break;
   }
+
+  // The best play's replay against rank 1 of the ranking just loaded: a
+  // save cut off before its last write is completed here. (The game only:
+  // the replay checker starts the same services and writes nothing.)
+  checkBestPlay();
 
   // Only the value 1 switches sound and music on.
   soundSystem->muted = config.sound != 1 ? 1 : 0;
