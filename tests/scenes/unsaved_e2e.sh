@@ -43,8 +43,13 @@ await() {  # seconds, condition...
 }
 on_title() { [ "$(white 90)" -ge 50 ]; }
 in_play() { [ "$(white 90)" -le 20 ]; }
-# "RANKING NOT SAVED" under GAME OVER, at y 240 (centred, 17 letters).
-game_over_note() { in_play && [ "$(white 90 272x16+184+240)" -ge 10 ]; }
+# GAME OVER at y 200 and under it "RANKING NOT SAVED" and "REPLAY NOT
+# SAVED" (centred, 17 and 16 letters) at y 240 and 258: all three at once,
+# so that no text of the play itself is taken for them.
+game_over_notes() {
+  in_play && [ "$(white 90 144x16+270+200)" -ge 10 ] &&
+    [ "$(white 90 272x16+184+240)" -ge 10 ] && [ "$(white 90 256x16+192+258)" -ge 10 ]
+}
 ranking_note() { [ "$(white 60 272x16+184+336)" -ge 10 ] && [ "$(white 60 256x16+192+354)" -ge 10 ]; }
 press() { xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.2; }
 
@@ -62,12 +67,9 @@ for n in $(seq 400); do
   esac
   sleep 0.5
   grab
-  if game_over_note; then over=1; break; fi
+  if game_over_notes; then over=1; break; fi
 done
-[ "$over" -eq 1 ] || fail "no GAME OVER with RANKING NOT SAVED"
-sleep 0.3
-grab
-[ "$(white 90 256x16+192+258)" -ge 10 ] || fail "no REPLAY NOT SAVED under it"
+[ "$over" -eq 1 ] || fail "no GAME OVER with RANKING NOT SAVED and REPLAY NOT SAVED"
 cp "$work/now.png" "$shots/unsaved-game-over.png"
 
 # GAME OVER -> ranking: clicks while the screen darkens count for nothing.
