@@ -2,7 +2,8 @@
 # The real game in a folder it cannot write (a read-only mount of its own):
 # a live play that takes first place ends with "RANKING NOT SAVED" and
 # "REPLAY NOT SAVED" on the GAME OVER screen and under the ranking, which
-# shows the table as the file holds it; nothing in the folder changes.
+# shows the table as the file holds it (a play that scored nothing enters
+# no table and gets the replay's note alone); nothing in the folder changes.
 # The two screens are kept as tests/e2e/unsaved-*.png in the build folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../e2e" && pwd)
@@ -43,14 +44,28 @@ await() {  # seconds, condition...
 }
 on_title() { [ "$(white 90)" -ge 50 ]; }
 in_play() { [ "$(white 90)" -le 20 ]; }
-# GAME OVER at y 200 and under it "RANKING NOT SAVED" and "REPLAY NOT
-# SAVED" (centred, 17 and 16 letters) at y 240 and 258: all three at once,
-# so that no text of the play itself is taken for them.
-game_over_notes() {
-  in_play && [ "$(white 90 144x16+270+200)" -ge 10 ] &&
-    [ "$(white 90 272x16+184+240)" -ge 10 ] && [ "$(white 90 256x16+192+258)" -ge 10 ]
+# The notes are centred lines of 16-pixel letters under GAME OVER (y 240)
+# and under the table (y 336): "RANKING NOT SAVED" (17 letters, from x 184)
+# over "REPLAY NOT SAVED" (16, from x 192), or the replay's alone when the
+# play did not enter the table (a play that scored nothing). $1: the white
+# threshold, $2: the first line's y. Sets notes to 1 or 2; false when there
+# is no note, or the lines do not add up.
+read_notes() {
+  local level=$1 y=$2
+  [ "$(white "$level" 256x16+192+$y)" -ge 10 ] || return 1
+  if [ "$(white "$level" 8x16+184+$y)" -ge 10 ]; then
+    notes=2
+    [ "$(white "$level" 256x16+192+$((y + 18)))" -ge 10 ]
+  else
+    notes=1
+    [ "$(white "$level" 256x16+192+$((y + 18)))" -le 2 ]
+  fi
 }
-ranking_note() { [ "$(white 60 272x16+184+336)" -ge 10 ] && [ "$(white 60 256x16+192+354)" -ge 10 ]; }
+# GAME OVER at y 200 with its notes, all at once, so that no text of the
+# play itself is taken for them.
+game_over_notes() { in_play && [ "$(white 90 144x16+270+200)" -ge 10 ] && read_notes 90 240; }
+# The ranking is seen through a dimming fade.
+ranking_notes() { read_notes 60 336; }
 press() { xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.2; }
 
 await 30 on_title || fail "the title never came up"
@@ -69,16 +84,18 @@ for n in $(seq 400); do
   grab
   if game_over_notes; then over=1; break; fi
 done
-[ "$over" -eq 1 ] || fail "no GAME OVER with RANKING NOT SAVED and REPLAY NOT SAVED"
+[ "$over" -eq 1 ] || fail "no GAME OVER with its notes"
 cp "$work/now.png" "$shots/unsaved-game-over.png"
+over_notes=$notes
 
 # GAME OVER -> ranking: clicks while the screen darkens count for nothing.
 ranked=0
 for _ in $(seq 12); do
   press
-  if await 2 ranking_note; then ranked=1; break; fi
+  if await 2 ranking_notes; then ranked=1; break; fi
 done
 [ "$ranked" -eq 1 ] || fail "no ranking with the notes under it"
+[ "$notes" -eq "$over_notes" ] || fail "$over_notes notes on GAME OVER, $notes under the ranking"
 sleep 0.5
 grab
 cp "$work/now.png" "$shots/unsaved-ranking.png"
@@ -92,5 +109,10 @@ vx_pid=
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 after=$(cd "$work/game" && find . -type f -print0 | sort -z | xargs -0 md5sum)
 [ "$after" = "$before" ] || fail "the folder changed: $(diff <(echo "$before") <(echo "$after"))"
+if [ "$notes" -eq 2 ]; then
+  echo "the play entered the table: RANKING NOT SAVED and REPLAY NOT SAVED on both screens"
+else
+  echo "the play scored nothing (not in the table): REPLAY NOT SAVED alone on both screens"
+fi
 echo "pictures: $shots/unsaved-game-over.png $shots/unsaved-ranking.png"
 echo "unsaved: ok"
