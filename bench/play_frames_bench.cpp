@@ -15,7 +15,8 @@
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "game/shell/services.h"
-#include "platform/mouse.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/mouse.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 

@@ -45,7 +45,4 @@ void install(const Backend& backend);
 Backend realBackend();
 Backend realToolBackend();
 
-// Scripted, recording services for tests and the replay checker.
-Backend headlessBackend();
-
 }  // namespace platform

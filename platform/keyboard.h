@@ -13,20 +13,6 @@ class Keyboard {
   virtual int query(Key key) = 0;
 };
 
-class HeadlessKeyboard : public Keyboard {
- public:
-  int query(Key key) override;
-  void press(Key key);    // down now (and pressed)
-  void release(Key key);  // up; the pressed mark stays until queried
-  void tap(Key key);      // pressed and released before the next query
-  bool down[4] = {};
-  bool pressed[4] = {};
-  int queries[4] = {};
-  // Called by every query (a test can release a key after n queries).
-  void (*onQuery)(Key key, int count) = nullptr;
-};
-
 Keyboard& keyboard();
-HeadlessKeyboard& headlessKeyboard();
 
 }  // namespace platform

@@ -17,20 +17,6 @@ class MessageBoxService {
                          BoxButtons buttons, void* owner) = 0;
 };
 
-class HeadlessMessageBox : public MessageBoxService {
- public:
-  struct Shown {
-    std::string text, caption;
-    BoxButtons buttons;
-    bool hadOwner;
-  };
-  BoxAnswer show(const std::string& text, const std::string& caption,
-                 BoxButtons buttons, void* owner) override;
-  std::vector<Shown> shown;
-  std::vector<BoxAnswer> answers;  // consumed front first; default when empty
-};
-
 MessageBoxService& messageBox();
-HeadlessMessageBox& headlessMessageBox();
 
 }  // namespace platform

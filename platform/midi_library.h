@@ -21,22 +21,6 @@ class MidiLibrary {
   virtual void close() = 0;
 };
 
-// Records every call as text ("open 10 -1", "load data/Stage1.mid",
-// "play 1 1", "stop", "free 1", "close"); results are set by the test.
-class HeadlessMidiLibrary : public MidiLibrary {
- public:
-  int open(int voices, int mode) override;
-  int loadFile(uint32_t* song, const char* file) override;
-  int play(uint32_t song, int mode) override;
-  void stop() override;
-  void free(uint32_t song) override;
-  void close() override;
-  std::vector<std::string> calls;
-  int openResult = 0, loadResult = 0, playResult = 0;
-  uint32_t nextSong = 1;
-};
-
 MidiLibrary& midiLibrary();
-HeadlessMidiLibrary& headlessMidiLibrary();
 
 }  // namespace platform

@@ -1,12 +1,7 @@
-// How the process ends, and the shorthand that installs the headless
-// services (see backend.h for the table itself).
+// How the process ends.
 #pragma once
 
 namespace platform {
-
-// install(headlessBackend()): no window, no sound, scripted input, a
-// controllable clock. Only in programs that link the headless backend.
-void useHeadless();
 
 // Thrown instead of ending the process when headless, so a test can see the
 // exit code of a start-up failure.

@@ -104,31 +104,10 @@ int openDisplay(const DisplayRequest& request, std::unique_ptr<Presenter>& prese
 // size the display lacks), or "".
 const std::string& displayFailureReason();
 
-// The headless display: offers modes, records what was asked of it.
+// A display mode: its size, refresh rate and depth.
 struct DisplayMode {
   int width, height, refreshRate, bitsPerPixel;
 };
-struct HeadlessDisplay {
-  // Modes the display offers for full screen.
-  std::vector<DisplayMode> modes = {{640, 480, 60, 32}, {640, 480, 60, 16},
-                                    {800, 600, 60, 32}, {800, 600, 60, 16},
-                                    {1024, 768, 60, 32}, {1024, 768, 60, 16}};
-  // The desktop's own mode, before any switch.
-  DisplayMode desktop{1280, 1024, 60, 32};
-  // Rate the display really runs at after a switch; 0 means the one switched to
-  // (set otherwise to stand for a display where the switch does not take effect).
-  int refreshAfterSwitch = 0;
-  bool rendererAvailable = true;
-  // What happened.
-  bool opened = false;
-  DisplayMode switchedTo{0, 0, 0, 0};
-  int renderer = -1;
-  bool vsync = false;
-  std::vector<PixelRect> sources, destinations;  // one per successful present
-  int failNextPresents = 0;                      // presents still to refuse
-  int refusedPresents = 0, resets = 0;
-};
-HeadlessDisplay& headlessDisplay();
 
 // The device: draws into the back buffer between beginScene and endScene.
 //

@@ -21,15 +21,6 @@ class Shell {
   virtual bool openAddress(const std::string& address) = 0;
 };
 
-class HeadlessShell : public Shell {
- public:
-  bool startProgram(const std::string& path) override;
-  bool openAddress(const std::string& address) override;
-  std::vector<std::string> startedPrograms;
-  std::vector<std::string> openedAddresses;
-};
-
 Shell& shell();
-HeadlessShell& headlessShell();
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // The HTML of the online ranking: one page of rows with paging, the name
-// search, the proven-only list and the replay upload form.
+// search, the proven-only list, the replay upload form, and for each proven
+// row its replay to download and to watch. Plain HTML and CSS, no script;
+// its pictures (vx_title.png, vx_icon.png, drawn by vx-page-art) and the
+// replay viewer (watch.html) are static files beside the ranking program.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +20,13 @@ std::string htmlText(const std::string& bytes);
 
 // A query value: every byte but letters, digits and "-._~" percent-encoded.
 std::string queryValue(const std::string& bytes);
+
+// The file name a proven entry's replay is saved under, NAME-SCORE.rpy with
+// the score as the page shows it: a name's characters that a file name may
+// not hold (path separators, controls, what Windows refuses) become "_", so
+// a download never lands outside the folder chosen or overwrites the
+// game's own replay/vx_01.rpy.
+std::string replayFileName(const std::string& name, const RankingEntry& entry);
 
 struct PageView {
   std::vector<RankingRow> rows;

@@ -17,11 +17,12 @@
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "game/shell/services.h"
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/clock.h"
+#include "platform/headless/sound_device.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/sound_device.h"
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;

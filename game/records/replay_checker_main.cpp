@@ -1,5 +1,5 @@
 #include "game/records/replay_checker.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
 
 int main(int argc, char** argv) {
   platform::useHeadless();

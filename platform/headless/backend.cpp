@@ -1,17 +1,17 @@
 // The headless service table: every service scripted and recording.
-#include "platform/backend.h"
+#include "platform/headless/backend.h"
 
-#include "platform/clock.h"
+#include "platform/headless/clock.h"
 #include "platform/headless/display.h"
-#include "platform/keyboard.h"
-#include "platform/message_box.h"
-#include "platform/midi_library.h"
-#include "platform/mouse.h"
+#include "platform/headless/keyboard.h"
+#include "platform/headless/message_box.h"
+#include "platform/headless/midi_library.h"
+#include "platform/headless/mouse.h"
+#include "platform/headless/shell.h"
+#include "platform/headless/sound_device.h"
+#include "platform/headless/tool_dialogs.h"
+#include "platform/headless/window.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
-#include "platform/sound_device.h"
-#include "platform/tool_dialogs.h"
-#include "platform/window.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/headless/clock.h"
 
 namespace platform {
 

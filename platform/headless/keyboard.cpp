@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "platform/headless/keyboard.h"
 
 namespace platform {
 

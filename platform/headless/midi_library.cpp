@@ -1,4 +1,4 @@
-#include "platform/midi_library.h"
+#include "platform/headless/midi_library.h"
 
 namespace platform {
 

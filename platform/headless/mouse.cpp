@@ -1,4 +1,4 @@
-#include "platform/mouse.h"
+#include "platform/headless/mouse.h"
 
 namespace platform {
 

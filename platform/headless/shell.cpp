@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "platform/headless/shell.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sound_device.h"
+#include "platform/headless/sound_device.h"
 
 #include <algorithm>
 

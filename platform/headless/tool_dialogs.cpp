@@ -1,4 +1,4 @@
-#include "platform/tool_dialogs.h"
+#include "platform/headless/tool_dialogs.h"
 
 namespace platform {
 

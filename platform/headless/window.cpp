@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/headless/window.h"
 
 namespace platform {
 

@@ -2,10 +2,10 @@
 // sound and boxes; POSIX for time, programs and the process.
 #include "platform/backend.h"
 
+#include "platform/linux/mode_guard.h"
+#include "platform/linux/zenity_box.h"
 #include "platform/posix/posix_services.h"
-#include "platform/posix/mode_guard.h"
 #include "platform/posix/signals.h"
-#include "platform/posix/zenity_box.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/sdl_services.h"
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #ifndef _WIN32
-#include "platform/posix/zenity_box.h"
+#include "platform/linux/zenity_box.h"
 #endif
-#include "platform/sdl/sdl_services.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_services.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/audio/music_player.h"
-#include "platform/midi_library.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/midi_library.h"
 
 namespace {
 

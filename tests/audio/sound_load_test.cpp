@@ -4,8 +4,8 @@
 #include "audio/scratch_dir.h"
 #include "audio/wav_builder.h"
 #include "game/audio/sound_system.h"
-#include "platform/platform.h"
-#include "platform/sound_device.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/sound_device.h"
 
 using namespace wav;
 

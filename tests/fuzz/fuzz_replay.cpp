@@ -23,7 +23,8 @@
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "game/shell/services.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/display.h"
 #include "platform/render_device.h"
 
 namespace {

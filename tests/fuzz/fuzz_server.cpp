@@ -61,9 +61,12 @@ void checkPageText(const std::string& text) {
   view.pageIndex = 1;
   view.hasNext = true;
   const std::string html = rankingPage(view);
-  // The same markup whatever the text: one header row and two rows, one
-  // proof link, two paging links, two forms.
-  FUZZ_CHECK(count(html, "<tr") == 3 && count(html, "<a ") == 4 && count(html, "<form") == 2);
+  // The same markup whatever the text: one header row and two rows, the
+  // proven row's download and watch links, the list's switch, three paging
+  // links, two forms; and for a text that is not empty, the way to the
+  // marked row and to its page, and the search's clearing.
+  FUZZ_CHECK(count(html, "<tr") == 3 && count(html, "<a ") == (text.empty() ? 6u : 9u) &&
+             count(html, "<form") == 2);
   FUZZ_CHECK(count(html, "<input") == 4 && count(html, "<script") == 0);
 }
 

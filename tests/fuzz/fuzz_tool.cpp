@@ -15,9 +15,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "game/records/ranking_table.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/shell.h"
+#include "platform/headless/tool_dialogs.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
-#include "platform/tool_dialogs.h"
 #include "tool/pelmora_app.h"
 #include "tool/ranking_settings.h"
 #include "tool/startup_checks.h"

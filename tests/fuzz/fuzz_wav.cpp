@@ -8,8 +8,8 @@
 #include "fuzz/fuzz_support.h"
 #include "game/audio/sound_system.h"
 #include "game/audio/wave_file.h"
-#include "platform/platform.h"
-#include "platform/sound_device.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/sound_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::useHeadless();

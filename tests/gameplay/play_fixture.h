@@ -12,7 +12,7 @@
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "game/shell/services.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
 
 class PlayTest : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "game/records/ranking_table.h"
-#include "platform/keyboard.h"
+#include "platform/headless/keyboard.h"
 #include "play_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/audio/sound_system.h"
-#include "platform/sound_device.h"
+#include "platform/headless/sound_device.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;

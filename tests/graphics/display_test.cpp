@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/graphics/graphics.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/display.h"
 #include "platform/render_device.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/graphics/graphics.h"
 #include "picture_check.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
 #include "platform/render_device.h"
 
 using picture::Picture;

@@ -11,8 +11,8 @@
 #include "game/graphics/texture.h"
 #include "game/shell/game.h"
 #include "picture_check.h"
+#include "platform/headless/backend.h"
 #include "platform/image_file.h"
-#include "platform/platform.h"
 #include "platform/render_device.h"
 #include "platform/system_font.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/input/input.h"
-#include "platform/mouse.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/mouse.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "platform/clock.h"
+#include "platform/headless/clock.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
 
 namespace {
 

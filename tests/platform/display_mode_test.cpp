@@ -2,6 +2,8 @@
 // the same table of offered modes and requests gives the same choice from
 // the rule itself, from the headless display and from the SDL display.
 #include "platform/common/display_mode.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/display.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/render_device.h"
 #include "platform/sdl/display_modes.h"
 

@@ -1,8 +1,8 @@
-#include "platform/keyboard.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/message_box.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/platform.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "platform/shell.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/shell.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/platform.h"
 #include "temp_folder.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "game/scenes/result_scene.h"
 #include "game/scenes/title_scene.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/mouse.h"
+#include "platform/headless/message_box.h"
+#include "platform/headless/mouse.h"
 #include "shell/headless_game.h"
 #include "shell/temp_folder.h"
 

@@ -18,7 +18,7 @@
 #include "game/records/replay.h"
 #include "game/shell/game.h"
 #include "platform/files.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
 #include "shell/temp_folder.h"
 
 extern RankingTable rankingTable;

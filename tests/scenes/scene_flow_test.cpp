@@ -22,13 +22,13 @@
 #include "game/scenes/title_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/headless/clock.h"
+#include "platform/headless/keyboard.h"
+#include "platform/headless/mouse.h"
+#include "platform/headless/sound_device.h"
+#include "platform/headless/window.h"
 #include "platform/platform.h"
-#include "platform/sound_device.h"
-#include "platform/window.h"
 #include "support/headless_game.h"
 
 extern RankingTable rankingTable;

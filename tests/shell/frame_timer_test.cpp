@@ -1,11 +1,11 @@
 #include "game/shell/frame_timer.h"
+#include "platform/headless/backend.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/platform.h"
+#include "platform/headless/clock.h"
 
 namespace {
 

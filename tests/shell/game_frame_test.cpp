@@ -2,7 +2,8 @@
 
 #include "game/graphics/graphics.h"
 #include "headless_game.h"
-#include "platform/keyboard.h"
+#include "platform/headless/clock.h"
+#include "platform/headless/keyboard.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "game/shell/game.h"
 #include "game/shell/services.h"
 #include "game/shell/startup.h"
-#include "platform/clock.h"
-#include "platform/platform.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/clock.h"
 #include "platform/window.h"
 
 inline std::filesystem::path builtGameFolder() {

@@ -13,6 +13,7 @@
 #include "game/shell/frame_timer.h"
 #include "game/shell/services.h"
 #include "game/shell/startup.h"
+#include "platform/headless/backend.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 

@@ -1,3 +1,4 @@
+#include "platform/headless/tool_dialogs.h"
 #include "tool/startup_checks.h"
 
 #include <gtest/gtest.h>

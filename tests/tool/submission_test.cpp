@@ -1,11 +1,12 @@
+#include "platform/headless/tool_dialogs.h"
 #include "tool/submission.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/ini_file.h"
+#include "support/ranking_test_settings.h"
 #include "tool/name_registration.h"
 #include "tool_test_support.h"
-#include "support/ranking_test_settings.h"
 
 using namespace tooltest;
 

@@ -1,3 +1,5 @@
+#include "platform/headless/shell.h"
+#include "platform/headless/tool_dialogs.h"
 #include "tool/submit_dialog.h"
 
 #include <gtest/gtest.h>

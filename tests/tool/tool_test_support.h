@@ -12,8 +12,9 @@
 #include <string>
 
 #include "game/records/ranking_table.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/shell.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
 #include "platform/tool_dialogs.h"
 
 namespace tooltest {

@@ -1,4 +1,4 @@
-#include "platform/posix/mode_guard.h"
+#include "platform/linux/mode_guard.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/posix/zenity_box.h"
+#include "platform/linux/zenity_box.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -1,0 +1,23 @@
+# Decides VX_BUILD_SERVER from VX_SERVER (ON, OFF, AUTO). The tests run the
+# server, so a test build always asks for it.
+if(VX_SERVER STREQUAL "AUTO" AND NOT VX_TESTS)
+  find_library(VX_PROBE_SQLITE3 sqlite3)
+  find_library(VX_PROBE_FCGI fcgi)
+  find_path(VX_PROBE_FCGI_INCLUDE fcgiapp.h)
+  pkg_check_modules(VX_PROBE_LIBPQ QUIET libpq)
+  pkg_check_modules(VX_PROBE_ICU QUIET icu-uc icu-i18n)
+  if(VX_PROBE_SQLITE3 AND VX_PROBE_FCGI AND VX_PROBE_FCGI_INCLUDE AND VX_PROBE_LIBPQ_FOUND AND VX_PROBE_ICU_FOUND)
+    set(VX_BUILD_SERVER ON)
+  else()
+    set(VX_BUILD_SERVER OFF)
+    message(STATUS "The ranking server is left out: its libraries are not all installed "
+                   "(scripts/install-deps --server; -DVX_SERVER=ON makes it required)")
+  endif()
+elseif(VX_SERVER STREQUAL "AUTO" OR VX_SERVER)
+  set(VX_BUILD_SERVER ON)
+elseif(NOT VX_SERVER)
+  set(VX_BUILD_SERVER OFF)
+endif()
+if(VX_TESTS AND NOT VX_BUILD_SERVER)
+  message(FATAL_ERROR "The tests run the ranking server: VX_SERVER=OFF cannot go with VX_TESTS=ON")
+endif()
