@@ -59,10 +59,11 @@ bool replaceFile(const std::string& path, const std::vector<uint8_t>& data);
 bool copyFile(const std::string& from, const std::string& to, size_t maxBytes);
 
 // For tests: makes every later replaceFile fail at the given step, as a full
-// disk or a failing device would; Step::None ends the failures.
+// disk or a failing device would; Step::None ends the failures. With a
+// name, only the writes of files of that name (the path's last part) fail.
 namespace files_testing {
 enum class Step { None, Create, Write, Flush, Rename, FolderFlush };
-void failStep(Step step);
+void failStep(Step step, const std::string& onlyName = {});
 }  // namespace files_testing
 
 }  // namespace platform

@@ -23,6 +23,9 @@ class Window {
   virtual bool isActive() = 0;
   // The path (UTF-8) of the file of the last FileDropped event.
   virtual std::string droppedFile() = 0;
+  // True once the program has been asked to end (a signal): for loops that
+  // wait without polling the events, so they stop waiting.
+  virtual bool endAsked() = 0;
 };
 
 Window& window();

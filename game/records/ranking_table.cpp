@@ -156,7 +156,8 @@ void RankingTable::load() {
 }
 
 int RankingTable::insertResult(uint32_t newHigh, uint32_t newLow, int32_t newChain,
-                               int32_t newFeverChain) {
+                               int32_t newFeverChain, bool* unsaved, const char* newDate) {
+  if (unsaved) *unsaved = false;
   int position = -1;
   for (int i = 0; i < kRankingRows; ++i) {
     // An equal score goes below the entry it equals.
@@ -166,6 +167,7 @@ int RankingTable::insertResult(uint32_t newHigh, uint32_t newLow, int32_t newCha
     }
   }
   if (position < 0) return -1;
+  const RankingTable before = *this;
   for (int j = kRankingRows - 1; j > position; --j) {
     scoreLow[j] = scoreLow[j - 1];
     scoreHigh[j] = scoreHigh[j - 1];
@@ -177,10 +179,21 @@ int RankingTable::insertResult(uint32_t newHigh, uint32_t newLow, int32_t newCha
   scoreHigh[position] = newHigh;
   chain[position] = newChain;
   bestFeverChain[position] = newFeverChain;
-  formatDateText(date[position]);
+  if (newDate) {
+    // At most 9 characters and the zero, the rest of the 10 bytes zero.
+    std::memset(date[position], 0, sizeof date[position]);
+    for (size_t k = 0; k + 1 < sizeof date[position] && newDate[k] != '\0'; ++k)
+      date[position][k] = newDate[k];
+  } else {
+    formatDateText(date[position]);
+  }
   checksum = computeChecksum();
-  // Replaced as one step: a failed write leaves the old file as it was.
-  // Not reported; the entry stands in memory for the rest of the run.
-  platform::replaceFile(kRankingFileName, toBytes());
+  // Replaced as one step: a failed write leaves the old file as it was, and
+  // the table in memory follows it, so what the game shows is what the next
+  // start reads.
+  if (!platform::replaceFile(kRankingFileName, toBytes())) {
+    *this = before;
+    if (unsaved) *unsaved = true;
+  }
   return position;
 }

@@ -17,8 +17,13 @@ class RankingTable {
  public:
   RankingTable();
   void load();
-  // Position 0-9, or -1 when the result does not enter.
-  int insertResult(uint32_t scoreHigh, uint32_t scoreLow, int32_t chain, int32_t bestFeverChain);
+  // Position 0-9, or -1 when the result does not enter. An entered result
+  // is written to ranking.dat at once, dated with date (" YY/MM/DD", today
+  // when null). When that write fails the table goes back to what it was,
+  // which is what the file still holds, and *unsaved is set: the position is
+  // then the one the result would have had.
+  int insertResult(uint32_t scoreHigh, uint32_t scoreLow, int32_t chain, int32_t bestFeverChain,
+                   bool* unsaved = nullptr, const char* date = nullptr);
   int32_t computeChecksum() const;
   void resetToDefaults();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/gameplay/play_field.h"
 #include "game/records/ranking_table.h"
@@ -14,6 +15,8 @@ extern RankingTable rankingTable;
 namespace {
 constexpr const char* kLastPlayFile = "replay/vx_00.rpy";
 constexpr const char* kBestPlayFile = "replay/vx_01.rpy";
+// The 44-byte trailer after the three recorded channels: date, score, seed.
+constexpr size_t kReplayTrailerOffset = kReplayFileSize - 44;
 
 // Little-endian writer over the file image, made at its full size first.
 struct Writer {
@@ -100,14 +103,14 @@ void fromBytes(ReplayBlock& block, const uint8_t* data, size_t size) {
       static_cast<int32_t>(r.get<4>(static_cast<uint32_t>(block.replayReserved)));
 }
 
-void save() {
+bool save() {
   ReplayBlock& block = playField.replay;
   block.replayScoreLow = playField.scoreLow;
   block.replaySeed = game.playSeed;
   // The date and its zero; the rest of the 32 bytes keeps what it held.
   formatDateText(block.replayDate);
   // Replaced as one step: a crash or a full disk never leaves a torn file.
-  platform::replaceFile(kLastPlayFile, toBytes(block));
+  return platform::replaceFile(kLastPlayFile, toBytes(block));
 }
 
 int load(int index) {
@@ -122,19 +125,66 @@ int load(int index) {
 
 }  // namespace Replay
 
-int saveRecords(bool* bestPlayUnsaved) {
-  if (bestPlayUnsaved) *bestPlayUnsaved = false;
-  if (playField.replaying != 0 || game.slowWarning) return -1;
-  Replay::save();
-  int position = rankingTable.insertResult(playField.scoreHigh, playField.scoreLow,
-                                           playField.chain, playField.bestFeverChain);
-  if (position == 0) {
-    // The best play gets the same bytes as the last play, written from the
-    // block itself so a failed write of the last play cannot put an older
-    // play in its place. A failed write leaves the older best play whole,
-    // and the result screen says that it is not this one.
-    const bool saved = platform::replaceFile(kBestPlayFile, Replay::toBytes(playField.replay));
-    if (bestPlayUnsaved) *bestPlayUnsaved = !saved;
-  }
-  return position;
+namespace {
+
+// Set while F2 would play a play other than rank 1's.
+bool bestPlayMismatch = false;
+
+// True when the file is a whole replay whose recorded score and date are
+// those of rank 1. (The replay keeps no high score word: two plays of one
+// day whose low words are equal are taken as the same.)
+bool holdsRankOnesPlay(const char* path) {
+  const auto data = platform::readFileStart(path, kReplayFileSize);
+  if (!data || data->size() != kReplayFileSize) return false;
+  const uint8_t* trailer = data->data() + kReplayTrailerOffset;
+  const uint32_t scoreLow = static_cast<uint32_t>(trailer[32]) | static_cast<uint32_t>(trailer[33]) << 8 |
+                            static_cast<uint32_t>(trailer[34]) << 16 |
+                            static_cast<uint32_t>(trailer[35]) << 24;
+  const void* zero = std::memchr(trailer, '\0', 32);
+  const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - trailer) : 32;
+  const std::string date(reinterpret_cast<const char*>(trailer), length);
+  return scoreLow == rankingTable.scoreLow[0] && date == rankingTable.dateText(0);
 }
+
+}  // namespace
+
+SaveOutcome saveRecords() {
+  SaveOutcome outcome;
+  if (playField.replaying != 0 || game.slowWarning) return outcome;
+  outcome.lastPlayUnsaved = !Replay::save();
+  // The row carries the replay's own date, so the two always match.
+  const int position =
+      rankingTable.insertResult(playField.scoreHigh, playField.scoreLow, playField.chain,
+                                playField.bestFeverChain, &outcome.rankingUnsaved,
+                                playField.replay.replayDate);
+  // A row that is not on disk is not shown as kept, and the best play's
+  // file keeps matching the rank 1 that is.
+  if (position < 0 || outcome.rankingUnsaved) return outcome;
+  outcome.row = position;
+  if (position == 0) {
+    // Written from the block itself, so a failed write of the last play
+    // cannot put an older play in its place. A failed write leaves the
+    // older best play whole, and the result screen says that it is not
+    // this one.
+    const bool saved = platform::replaceFile(kBestPlayFile, Replay::toBytes(playField.replay));
+    outcome.bestPlayUnsaved = !saved;
+    bestPlayMismatch = !saved && platform::fileExists(kBestPlayFile);
+  }
+  return outcome;
+}
+
+BestPlayState checkBestPlay() {
+  bestPlayMismatch = false;
+  const bool present = platform::fileExists(kBestPlayFile);
+  if (present && holdsRankOnesPlay(kBestPlayFile)) return BestPlayState::Agrees;
+  // Rank 1 saved, its replay not yet: the last play's file still holds it.
+  if (holdsRankOnesPlay(kLastPlayFile) &&
+      platform::copyFile(kLastPlayFile, kBestPlayFile, kReplayFileSize))
+    return BestPlayState::Completed;
+  // No best play at all: F2 plays nothing, which says nothing wrong.
+  if (!present) return BestPlayState::Agrees;
+  bestPlayMismatch = true;
+  return BestPlayState::Disagrees;
+}
+
+bool bestPlayDisagrees() { return bestPlayMismatch; }

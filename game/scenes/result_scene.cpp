@@ -2,6 +2,8 @@
 // with the new row, and the white fade back to the title.
 #include "game/scenes/result_scene.h"
 
+#include <cstring>
+
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/gameplay/arith.h"
@@ -82,9 +84,11 @@ void runOverheat() {
 
 void runGameOver() {
   if (!gameOverEntered) {
-    bool bestPlayUnsaved = false;
-    resultScene.newRow = saveRecords(&bestPlayUnsaved);
-    resultScene.bestPlayUnsaved = bestPlayUnsaved ? 1 : 0;
+    const SaveOutcome saved = saveRecords();
+    resultScene.newRow = saved.row;
+    resultScene.rankingUnsaved = saved.rankingUnsaved ? 1 : 0;
+    resultScene.lastPlayUnsaved = saved.lastPlayUnsaved ? 1 : 0;
+    resultScene.bestPlayUnsaved = saved.bestPlayUnsaved ? 1 : 0;
     gameOverEntered = 1;
     gameOverTimer = 0;
   }
@@ -139,11 +143,26 @@ void drawExplosion() {
   }
 }
 
-// The table, and under it a line when the new first place's replay could
-// not be written: F2 then still plays an older best play.
+// One line for each file the save step could not write, centred, from y
+// down: the ranking (the table shown is the one on disk), the last play's
+// replay (F1 still plays the play before), the best play's (F2 still plays
+// an older one).
+void drawSaveNotes(int y) {
+  const char* notes[] = {resultScene.rankingUnsaved ? "RANKING NOT SAVED" : nullptr,
+                         resultScene.lastPlayUnsaved ? "REPLAY NOT SAVED" : nullptr,
+                         resultScene.bestPlayUnsaved ? "BEST REPLAY NOT SAVED" : nullptr};
+  for (const char* note : notes) {
+    if (!note) continue;
+    const int width = 16 * static_cast<int>(std::strlen(note));
+    game.drawText((640 - width) / 2, y, note, 0xFFFFFFFF);
+    y += 18;
+  }
+}
+
+// The table, and under its tenth row the notes of what was not saved.
 void drawRankingWithSaveNote() {
   drawRankingTable(resultScene.newRow);
-  if (resultScene.bestPlayUnsaved) game.drawText(152, 336, "BEST REPLAY NOT SAVED", 0xFFFFFFFF);
+  drawSaveNotes(336);
 }
 
 }  // namespace
@@ -157,6 +176,8 @@ void Game::updateResult() {
     } else {
       resultScene.skipTable = 0;
     }
+    resultScene.rankingUnsaved = 0;
+    resultScene.lastPlayUnsaved = 0;
     resultScene.bestPlayUnsaved = 0;
     resultEntered = 1;
     targetFps = 60;
@@ -203,6 +224,7 @@ void Game::drawResult() {
   switch (step) {
     case ResultGameOver:
       drawText(270, 200, "GAME OVER", 0xFFFFFFFF);
+      drawSaveNotes(240);
       break;
     case ResultTimeUp:
       drawText(270, 200, " TIME UP!", 0xFFFFFFFF);

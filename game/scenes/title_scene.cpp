@@ -46,9 +46,10 @@ constexpr Rect kBottomBand{0, 448, 640, 480};
 bool keyDown(Key key) { return platform::keyboard().query(key) != 0; }
 
 // Coming back from a replay with its key still held would start it again at
-// once; the frame waits until the key is let go.
+// once; the frame waits until the key is let go, or the program is asked to
+// end (the main loop then sees the request at its next poll).
 void waitForRelease(Key key) {
-  while (keyDown(key)) frameTimer->sleepMs(1);
+  while (keyDown(key) && !platform::window().endAsked()) frameTimer->sleepMs(1);
 }
 
 // The hand-over to a replayed play, its recording already in the block.
@@ -143,6 +144,8 @@ void drawTitlePicture() {
   if (titleScene.step == TitleMenu) {
     game.drawText(140, 330, "LEFT CLICK  ... START", 0xFF000000);
     game.drawText(140, 350, "RIGHT CLICK ... RANKING", 0xFF000000);
+    // F2 would play another play than the ranking's first: said before it is pressed.
+    if (bestPlayDisagrees()) game.drawText(64, 390, "F2 REPLAY: NOT THE 1ST RANK PLAY", 0xFF000000);
   }
 }
 

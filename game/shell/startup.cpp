@@ -10,6 +10,7 @@
 #include "game/records/visible_text.h"
 #include "game/scenes/title_scene.h"
 #include "game/shell/command_line.h"
+#include "game/records/replay.h"
 #include "game/shell/config.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
@@ -168,6 +169,11 @@ int runGame(const std::vector<std::string>& arguments) {
     }
     case ServiceStep::None: break;
   }
+
+  // The best play's replay against rank 1 of the ranking just loaded: a
+  // save cut off before its last write is completed here. (The game only:
+  // the replay checker starts the same services and writes nothing.)
+  checkBestPlay();
 
   // Only the value 1 switches sound and music on.
   soundSystem->muted = config.sound != 1 ? 1 : 0;

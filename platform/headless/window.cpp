@@ -25,6 +25,7 @@ void HeadlessWindow::stopTextInput() { textInputStopped = true; }
 void* HeadlessWindow::handle() { return created ? this : nullptr; }
 bool HeadlessWindow::isActive() { return active; }
 std::string HeadlessWindow::droppedFile() { return lastDrop; }
+bool HeadlessWindow::endAsked() { return askedToEnd; }
 
 HeadlessWindow& headlessWindow() {
   static HeadlessWindow w;

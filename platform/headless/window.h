@@ -16,6 +16,7 @@ class HeadlessWindow : public Window {
   void* handle() override;
   bool isActive() override;
   std::string droppedFile() override;
+  bool endAsked() override;
   bool created = false;
   std::string title;
   int width = 0, height = 0;
@@ -23,6 +24,7 @@ class HeadlessWindow : public Window {
   bool cursorShown = true;
   bool textInputStopped = false;
   bool active = true;
+  bool askedToEnd = false;  // what endAsked returns
   std::deque<WindowEvent> events;  // what poll returns, front first
   // The files of the FileDropped events in events, front first.
   std::deque<std::string> droppedFiles;

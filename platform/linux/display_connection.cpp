@@ -74,9 +74,12 @@ std::string described(const char* name) {
   return std::string(name) + "=\"" + value + "\"";
 }
 
-// SDL's video with the driver SDL itself would pick first: the one the user
-// names in SDL_VIDEODRIVER, else X11 where DISPLAY is set, else the others
-// (Wayland) in SDL's order.
+// One try at SDL's video: the driver the user names in SDL_VIDEODRIVER, else
+// X11 where DISPLAY is set, else Wayland where WAYLAND_DISPLAY is. SDL by
+// itself falls back to its offscreen driver when no desktop display takes the
+// connection: the game would then run in a window nobody sees, and stop at
+// the mouse, which that driver cannot take ("入力関連の不明なエラー"); so only
+// the desktop drivers are tried unless the user names another.
 bool startVideo() {
   const char* named = SDL_getenv("SDL_VIDEODRIVER");
   if (named && *named) {
@@ -90,28 +93,37 @@ bool startVideo() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started) return true;
   }
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+  }
+  if (!(display && *display) && !(wayland && *wayland)) SDL_SetError("no display is named");
+  return false;
 }
 
-// SDL falls back to drivers that draw into memory and show nothing
-// ("offscreen", "dummy") when no display answers; the game only takes them
-// when the user names them.
-bool isDisplayless(const char* driver) {
-  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+// A busy X server now and then refuses a new connection (seen under Xvfb,
+// about one start in a hundred, while many short-lived clients come and go),
+// and a display may come up a moment after the game: when a display is
+// named, it is tried for about a second.
+bool startDesktopVideo() {
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  const bool displayNamed = (named && *named) || SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+  constexpr int kTries = 10;
+  for (int attempt = 1;; ++attempt) {
+    if (startVideo()) return true;
+    if (!displayNamed || attempt == kTries) return false;
+    if (attempt == 1) SDL_Log("no display yet (%s); trying again for a second", SDL_GetError());
+    SDL_Delay(100);
+  }
 }
 
 }  // namespace
 
 bool connectDisplay() {
-  const char* named = SDL_getenv("SDL_VIDEODRIVER");
-  const bool driverNamed = named && *named;
-  bool started = startVideo();
-  if (started && !driverNamed && isDisplayless(SDL_GetCurrentVideoDriver())) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetError("no X11 or Wayland display answered");
-    started = false;
-  }
-  if (!started) {
+  if (!startDesktopVideo()) {
     const std::string why = SDL_GetError();
     std::fprintf(stderr, "vx: no display reachable (%s, %s): %s\n", described("DISPLAY").c_str(),
                  described("WAYLAND_DISPLAY").c_str(), why.empty() ? "SDL gave no reason" : why.c_str());

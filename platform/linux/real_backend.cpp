@@ -14,13 +14,16 @@ namespace platform {
 Backend realBackend() {
   // The desktop gets its display mode back however the game ends: at exit
   // the window leaves full screen; a signal that asks the game to end closes
-  // an open box and ends the game loop; a crash, or a death no handler sees,
-  // leaves it to the guard outside the process. (SDL leaves signals that
-  // already have a handler alone.)
-  watchEndSignals([] {
-    askGameToEnd();
-    closeZenityBox();
-  });
+  // an open box and ends the game loop, and when the game is stuck past the
+  // deadline the guard gives the mode back before the process ends; a
+  // crash, or a death no handler sees, leaves it to the guard outside the
+  // process. (SDL leaves signals that already have a handler alone.)
+  watchEndSignals(
+      [] {
+        askGameToEnd();
+        closeZenityBox();
+      },
+      restoreThroughGuard);
   watchCrashSignals(restoreThroughGuard);
   ModeWatch modes;
   modes.switched = guardDesktopMode;

@@ -19,7 +19,22 @@ namespace platform {
 
 namespace files_testing {
 static Step failingStep = Step::None;
-void failStep(Step step) { failingStep = step; }
+static std::string failingName;
+void failStep(Step step, const std::string& onlyName) {
+  failingStep = step;
+  failingName = onlyName;
+}
+
+// Holds the failures off for one write of another file than the named one.
+struct OtherFileWrite {
+  explicit OtherFileWrite(const std::string& path) : kept(failingStep) {
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!failingName.empty() && name != failingName) failingStep = Step::None;
+  }
+  ~OtherFileWrite() { failingStep = kept; }
+  Step kept;
+};
 }  // namespace files_testing
 
 namespace {
@@ -294,6 +309,7 @@ bool fileExists(const std::string& path) {
 }
 
 bool replaceFile(const std::string& path, const void* data, size_t size) {
+  const files_testing::OtherFileWrite onlyTheNamedFileFails(path);
   const std::string target = writeTarget(path);
   if (target.empty()) {
     errno = ENOENT;

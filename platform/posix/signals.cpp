@@ -1,6 +1,7 @@
 #include "platform/posix/signals.h"
 
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,17 +10,42 @@ namespace platform {
 namespace {
 
 void (*endHook)() = nullptr;
+void (*forcedEndHook)() = nullptr;
 void (*crashHook)() = nullptr;
 std::atomic<bool> crashing{false};
+// The first end signal's number; 0 until one arrives.
+std::atomic<int> endSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used from signal handlers");
 
-void onEndSignal(int) {
+[[noreturn]] void forceEnd() {
+  // Only once: the hook may take a while (the mode guard runs xrandr), and a
+  // signal arriving meanwhile must not start it again.
+  static std::atomic<bool> ending{false};
+  if (!ending.exchange(true) && forcedEndHook) forcedEndHook();
+  _exit(128 + endSignal.load());
+}
+
+void onDeadline(int) {
+  if (endSignal.load() != 0) forceEnd();
+}
+
+void onEndSignal(int signal) {
+  int none = 0;
+  if (!endSignal.compare_exchange_strong(none, signal)) forceEnd();  // asked twice
   if (endHook) endHook();
+  // The normal end has until the deadline; the alarm then ends it here.
+  itimerval deadline{};
+  deadline.it_value.tv_sec = kEndDeadlineMs / 1000;
+  deadline.it_value.tv_usec = (kEndDeadlineMs % 1000) * 1000;
+  setitimer(ITIMER_REAL, &deadline, nullptr);
 }
 
 void onCrashSignal(int signal) {
   // One crash handled; a second fault inside the hook ends things at once,
-  // and so does an alarm if the hook hangs.
+  // and so does an alarm if the hook hangs (with its default action: the
+  // end deadline's handler is taken off first).
   if (!crashing.exchange(true) && crashHook) {
+    ::signal(SIGALRM, SIG_DFL);
     alarm(3);
     crashHook();
   }
@@ -29,14 +55,20 @@ void onCrashSignal(int signal) {
 
 }  // namespace
 
-void watchEndSignals(void (*onEnd)()) {
+void watchEndSignals(void (*onEnd)(), void (*onForcedEnd)()) {
   endHook = onEnd;
+  forcedEndHook = onForcedEnd;
   struct sigaction action {};
   action.sa_handler = onEndSignal;
   sigemptyset(&action.sa_mask);
-  // Calls under way go on (a box being waited for is closed by the hook).
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call blocked when the signal comes returns (EINTR), so
+  // the code around it can see the request instead of waiting on.
+  action.sa_flags = 0;
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+  struct sigaction alarmAction {};
+  alarmAction.sa_handler = onDeadline;
+  sigemptyset(&alarmAction.sa_mask);
+  sigaction(SIGALRM, &alarmAction, nullptr);
 }
 
 void watchCrashSignals(void (*onCrash)()) {

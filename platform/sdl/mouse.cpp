@@ -13,7 +13,13 @@ class SdlMouse : public Mouse {
  public:
   bool init(void*) override {
     // Set once: SDL gives the grab up and takes it back with the focus.
-    if (!sdlWindow() || SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return false;
+    if (!sdlWindow()) return false;
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+      // The start-up box that follows cannot say why; the terminal can.
+      SDL_Log("no relative mouse on the %s video driver: %s", SDL_GetCurrentVideoDriver(),
+              SDL_GetError());
+      return false;
+    }
     if (!watching_) {
       SDL_AddEventWatch(&SdlMouse::watchWheel, this);
       watching_ = true;

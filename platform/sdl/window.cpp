@@ -14,7 +14,7 @@ namespace {
 SDL_Window* gameWindow = nullptr;
 bool aside = false, asideFullScreen = false;
 // Set from a signal handler: the game is asked to end as by the close button.
-volatile std::sig_atomic_t endAsked = 0;
+volatile std::sig_atomic_t endAskedBySignal = 0;
 ModeWatch modeWatch;
 
 // The desktop entry (StartupWMClass) and the window are matched by this name.
@@ -81,7 +81,7 @@ class SdlWindow : public Window {
 
   WindowEvent poll() override {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return WindowEvent::None;
-    if (endAsked) return WindowEvent::Destroy;
+    if (endAskedBySignal) return WindowEvent::Destroy;
     bringGameWindowBack();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -123,6 +123,7 @@ class SdlWindow : public Window {
   void* handle() override { return gameWindow; }
   bool isActive() override { return active_; }
   std::string droppedFile() override { return dropped_; }
+  bool endAsked() override { return endAskedBySignal != 0; }
 
  private:
   bool active_ = true;
@@ -159,7 +160,7 @@ void bringGameWindowBack() {
   }
 }
 
-void askGameToEnd() { endAsked = 1; }
+void askGameToEnd() { endAskedBySignal = 1; }
 
 void watchModeSwitches(ModeWatch watch) { modeWatch = watch; }
 

@@ -331,6 +331,35 @@ TEST_F(RankingTest, AfterABadFileTheNextWriteStoresReservedZero) {
   EXPECT_EQ(wordAt(readFile(), 524), 0u);
 }
 
+// Any failing step of the write: the file and the table stay as they were;
+// then a write that works keeps the row with the date it was given.
+TEST_F(RankingTest, AFailedWriteTakesTheEntryBackAndAGoodOneKeepsItsDate) {
+  RankingTable t;
+  t.load();
+  ASSERT_EQ(t.insertResult(0, 50000, 1, 0), 0);
+  const std::vector<uint8_t> saved = readFile();
+  using platform::files_testing::Step;
+  for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename, Step::FolderFlush}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    platform::files_testing::failStep(step);
+    bool unsaved = false;
+    EXPECT_EQ(t.insertResult(0, 60000, 2, 0, &unsaved, " 27/01/03"), 0);
+    EXPECT_TRUE(unsaved);
+    EXPECT_EQ(t.toBytes(), saved);
+    EXPECT_EQ(readFile(), saved);
+  }
+  platform::files_testing::failStep(Step::None);
+  bool unsaved = true;
+  // A date of more than 9 characters keeps its first 9 and the zero.
+  EXPECT_EQ(t.insertResult(0, 60000, 2, 0, &unsaved, " 27/01/03 and more"), 0);
+  EXPECT_FALSE(unsaved);
+  EXPECT_EQ(t.dateText(0), " 27/01/03");
+  RankingTable again;
+  again.load();
+  EXPECT_EQ(again.toBytes(), t.toBytes());
+  EXPECT_EQ(again.scoreLow[1], 50000u);
+}
+
 TEST_F(RankingTest, DateTextIsTodayAsBlankYearMonthDay) {
   char text[10];
   std::memset(text, 'x', sizeof text);
@@ -363,7 +392,7 @@ bool onPrivateTmpfs(const fs::path& dir, const std::vector<uint8_t>& oldFile, st
   return true;
 }
 
-TEST_F(RankingTest, AFailedWriteLeavesTheOldFileAndTheNewEntryInMemory) {
+TEST_F(RankingTest, AFailedWriteLeavesTheOldFileAndTheTableAsItHoldsIt) {
   enum Fault { ReadOnly, Full };
   for (Fault fault : {ReadOnly, Full}) {
     SCOPED_TRACE(fault == ReadOnly ? "read-only folder" : "full folder");
@@ -396,8 +425,11 @@ TEST_F(RankingTest, AFailedWriteLeavesTheOldFileAndTheNewEntryInMemory) {
     RankingTable t;
     t.load();
     ASSERT_EQ(t.scoreLow[0], 77777u);
-    EXPECT_EQ(t.insertResult(0, 90000, 3, 1), 0);
-    EXPECT_EQ(t.scoreLow[0], 90000u);  // the entry stands for the run
+    bool unsaved = false;
+    // The place it would have had, and the table as the file still holds it.
+    EXPECT_EQ(t.insertResult(0, 90000, 3, 1, &unsaved), 0);
+    EXPECT_TRUE(unsaved);
+    EXPECT_EQ(t.toBytes(), oldBytes);
     EXPECT_EQ(readFile(), oldBytes);
     for (const auto& entry : fs::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/headless/keyboard.h"
 #include "platform/headless/mouse.h"
 #include "platform/headless/sound_device.h"
+#include "platform/headless/window.h"
 #include "platform/platform.h"
 #include "support/headless_game.h"
 
@@ -282,6 +284,28 @@ TEST_F(SceneFlow, HeldReplayKeyFreezesTheTitleUntilReleased) {
   EXPECT_EQ(keys.queries[static_cast<int>(Key::F1)], queriesAfter);
 }
 
+// A key held for good (a stuck key, a jammed keyboard) keeps the wait going
+// only until the program is asked to end: the frame then returns, and the
+// main loop sees the request.
+TEST_F(SceneFlow, AskedToEndTheHeldKeyWaitStops) {
+  platform::HeadlessKeyboard& keys = platform::headlessKeyboard();
+  keys.press(Key::F2);
+  static int queriesBefore;
+  queriesBefore = keys.queries[static_cast<int>(Key::F2)];
+  keys.onQuery = [](Key key, int count) {
+    if (key != Key::F2) return;
+    if (count - queriesBefore >= 25) platform::headlessWindow().askedToEnd = true;
+    // A wait that ignores the request fails here rather than hanging.
+    if (count - queriesBefore >= 200) platform::headlessKeyboard().release(Key::F2);
+  };
+  game.state = Title;
+  frame();
+  keys.onQuery = nullptr;
+  platform::headlessWindow().askedToEnd = false;
+  keys.release(Key::F2);
+  EXPECT_EQ(keys.queries[static_cast<int>(Key::F2)] - queriesBefore, 25);
+}
+
 // A lost ball and the time running out end the same way: the sound on the
 // first frame, the trail shortened by one each frame from the speed the play
 // ended at, and GAME OVER on the 61st frame.
@@ -461,6 +485,104 @@ TEST_F(FirstPlace, ABestPlayThatCannotBeSavedIsShownUnderTheRanking) {
   for (int y = 336; y < 352; ++y)
     for (int x = 152; x < 488; ++x) light += ((ts::pixel(x, y) >> 8) & 0xFF) > 0x70;
   EXPECT_GT(light, 200);
+}
+
+// With VX_SHOTS set, the picture on screen goes there as name.png.
+void keepPicture(const std::string& name) {
+  if (const char* dir = std::getenv("VX_SHOTS")) ts::writePicture(std::string(dir) + "/" + name + ".png");
+}
+
+// Light pixels of a centred line of large text at y: the notes are white.
+int lightInLine(int y, const char* text) {
+  const int width = 16 * static_cast<int>(std::string(text).size());
+  int light = 0;
+  for (int row = y; row < y + 16; ++row)
+    for (int x = (640 - width) / 2; x < (640 + width) / 2; ++x)
+      light += ((ts::pixel(x, row) >> 8) & 0xFF) > 0x70;
+  return light;
+}
+
+// Each file the save step could not write is named on the GAME OVER screen
+// and under the ranking, in that order, and the table shown is the one on
+// disk: a ranking that was not written shows no new row.
+TEST_F(FirstPlace, EveryLostSaveIsToldOnBothResultScreens) {
+  using platform::files_testing::Step;
+  const struct {
+    const char* failing;  // the file whose writes fail; "" for every file
+    std::vector<const char*> notes;
+    int row;
+  } cases[] = {
+      {"ranking.dat", {"RANKING NOT SAVED"}, -1},
+      {"vx_00.rpy", {"REPLAY NOT SAVED"}, 0},
+      {"vx_01.rpy", {"BEST REPLAY NOT SAVED"}, 0},
+      {"", {"RANKING NOT SAVED", "REPLAY NOT SAVED"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("failing: ") + (*c.failing ? c.failing : "every file"));
+    writeEmptyRanking();
+    rankingTable.load();
+    toMenu();
+    startPlay();
+    playToEnd();
+    ASSERT_EQ(game.state, Result);
+    ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+    platform::files_testing::failStep(Step::Rename, c.failing);
+    frame(0);  // saves, and shows GAME OVER
+    platform::files_testing::failStep(Step::None);
+    EXPECT_EQ(resultScene.newRow, c.row);
+    EXPECT_EQ(rankingTable.toBytes(), fileBytes(kRankingFileName));
+    const bool pictures = graphics->pixels() != nullptr;
+    for (size_t k = 0; pictures && k < c.notes.size(); ++k)
+      EXPECT_GT(lightInLine(240 + 18 * static_cast<int>(k), c.notes[k]), 150) << c.notes[k];
+    keepPicture(std::string("unsaved-game-over-") + (*c.failing ? c.failing : "all"));
+    frame(kLeft);
+    ASSERT_GT(framesUntil([] { return resultScene.step == ResultRanking; }, 100), 0);
+    frame(0);
+    for (size_t k = 0; pictures && k < c.notes.size(); ++k)
+      EXPECT_GT(lightInLine(336 + 18 * static_cast<int>(k), c.notes[k]), 150) << c.notes[k];
+    keepPicture(std::string("unsaved-ranking-") + (*c.failing ? c.failing : "all"));
+    frame(kLeft);
+    ASSERT_GT(framesUntil([] { return game.state == Title; }, 100), 0);
+  }
+}
+
+// Dark pixels of the title's line about the best replay.
+int darkInTitleNote() {
+  int dark = 0;
+  for (int y = 390; y < 406; ++y)
+    for (int x = 64; x < 576; ++x) dark += ((ts::pixel(x, y) >> 8) & 0xFF) < 0x60;
+  return dark;
+}
+
+// A first place whose best replay could not be written over an older one:
+// F2 now plays that older play, and the title says so until a first place
+// is saved whole.
+TEST_F(FirstPlace, TheTitleSaysWhenF2WouldPlayAnotherPlayThanRankOne) {
+  using platform::files_testing::Step;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "best replay not written" : "best replay written");
+    writeEmptyRanking();
+    rankingTable.load();
+    ASSERT_TRUE(platform::replaceFile("replay/vx_01.rpy", std::vector<uint8_t>(kReplayFileSize, 7)));
+    toMenu();
+    startPlay();
+    playToEnd();
+    ASSERT_EQ(game.state, Result);
+    ASSERT_GT(framesUntil([] { return resultScene.step == ResultGameOver; }, 400), 0);
+    if (round == 0) platform::files_testing::failStep(Step::Write, "vx_01.rpy");
+    frame(0);
+    platform::files_testing::failStep(Step::None);
+    ASSERT_EQ(resultScene.newRow, 0);
+    resultToTitle();
+    ASSERT_GT(framesUntil([] { return titleScene.step == TitleMenu; }, 200), 0);
+    frame(0);
+    EXPECT_EQ(bestPlayDisagrees(), round == 0);
+    keepPicture(round == 0 ? "title-best-replay-disagrees" : "title-best-replay-agrees");
+    if (graphics->pixels()) {
+      if (round == 0) EXPECT_GT(darkInTitleNote(), 300);
+      else EXPECT_EQ(darkInTitleNote(), 0);
+    }
+  }
 }
 
 TEST_F(FirstPlace, NothingIsSavedAfterTheSlowWarning) {

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <regex>
 
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
 #include "game/gameplay/object_registry.h"
+#include "game/gameplay/play_field.h"
 #include "game/graphics/texture.h"
+#include "game/records/ranking_table.h"
+#include "game/records/replay.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
 #include "headless_game.h"
@@ -244,6 +249,45 @@ TEST_F(StartupTest, FullScreenHidesTheCursorWhileRunning) {
   EXPECT_TRUE(platform::headlessWindow().cursorShown);
   EXPECT_TRUE(platform::headlessWindow().fullScreen);
 }
+
+// A first place whose save was cut off after the ranking: the start copies
+// the last play's replay, which is rank 1's, over the older best play; a
+// best play that no file can set right is left alone and told. (One start
+// per case, as above.)
+class CutOffSaveTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CutOffSaveTest, TheStartCompletesABestPlayCutOffAfterTheRanking) {
+  const bool lastIsRankOne = GetParam();
+  auto replayOf = [](uint32_t score, const char* date, int16_t mark) {
+    auto block = std::make_unique<ReplayBlock>();
+    std::memset(block.get(), 0, sizeof *block);
+    block->recDx[0] = mark;
+    block->replayScoreLow = score;
+    std::strcpy(block->replayDate, date);
+    return Replay::toBytes(*block);
+  };
+  RankingTable table;
+  table.resetToDefaults();
+  table.scoreLow[0] = 45000;
+  std::strcpy(table.date[0], " 26/12/31");
+  table.checksum = table.computeChecksum();
+  const auto rankOne = replayOf(45000, " 26/12/31", 1);
+  const auto older = replayOf(20000, " 26/12/30", 2);
+  folder.write("config.ini", kWindowedConfig);
+  std::filesystem::create_directories(folder.path() / "replay");
+  ASSERT_TRUE(platform::replaceFile("ranking.dat", table.toBytes()));
+  ASSERT_TRUE(platform::replaceFile("replay/vx_00.rpy", lastIsRankOne ? rankOne : older));
+  ASSERT_TRUE(platform::replaceFile("replay/vx_01.rpy", older));
+  pressEscapeAtFirstFrame();
+  ASSERT_EQ(run(), 0);
+  const auto best = platform::readFile("replay/vx_01.rpy", 1 << 20);
+  ASSERT_TRUE(best);
+  EXPECT_EQ(*best, lastIsRankOne ? rankOne : older);
+  EXPECT_EQ(bestPlayDisagrees(), !lastIsRankOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastPlay, CutOffSaveTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "IsRankOne" : "IsAnother"; });
 
 TEST_F(StartupTest, ClosingTheWindowEndsTheLoopBeforeAFrame) {
   folder.write("config.ini", kWindowedConfig);
