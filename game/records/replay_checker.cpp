@@ -13,6 +13,8 @@
 #include "game/graphics/graphics.h"
 #include "game/input/input.h"
 #include "game/records/replay.h"
+#include "game/records/replay_picture.h"
+#include "game/records/replay_run.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
 #include "game/shell/game.h"
@@ -25,31 +27,6 @@
 #include "platform/platform.h"
 
 namespace {
-constexpr double kFrameMs = 1000.0 / 60.0;
-// Upper bounds that end a run whose scenes never hand over.
-constexpr int kMaxPlayFrames = kRecordFrames + 1;
-constexpr int kMaxResultFrames = 2000;
-
-const char* endName(int step) {
-  switch (step) {
-    case ResultBallLost: return "ball lost";
-    case ResultOverheat: return "overheat";
-    case ResultTimeUp: return "time up";
-    default: return "recording end";
-  }
-}
-
-void traceFrame(std::ostream& out) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "frame %d playTime %d score %u %u chain %d gauge %d ballX %a ballY %a "
-                "objects %zu random %08x\n",
-                playField.frameIndex - 1, game.playTime, playField.scoreHigh, playField.scoreLow,
-                playField.chain, playField.gauge, playField.ballX, playField.ballY,
-                objectRegistry.size(), static_cast<uint32_t>(frameTimer->randomState));
-  out << line;
-}
-
 std::string scoreText(uint32_t high, uint32_t low) {
   char text[32];
   if (high == 0) {
@@ -122,18 +99,20 @@ std::string jsonString(const std::string& s) {
   return out + "\"";
 }
 
+}  // namespace
+
 // The services of a start-up, silent, in the program's own folder where the
 // game data lies, at the configured defaults that a replay relies on: every
 // frame drawn, so the drawing's random draws happen as in the game, but
-// nobody looks at the picture.
-bool startCheckerServices(const std::string& folder, std::string& error) {
+// nobody looks at the picture unless drawPixels says so.
+bool startReplayServices(const std::string& folder, bool drawPixels, std::string& error) {
   ServiceOptions options;
   options.folder = folder;
   options.display.fullScreen = 0;
   options.display.vsyncWait = 0;
   options.display.drawEveryOtherFrame = 0;
   options.display.noBackDraw = 0;
-  options.discardPixels = true;
+  options.discardPixels = !drawPixels;
   options.silent = true;
   if (options.folder.empty()) {
     error = "the folder of the game data is not known";
@@ -158,8 +137,17 @@ bool startCheckerServices(const std::string& folder, std::string& error) {
   }
 }
 
+namespace {
+// A frame number of --picture: digits only, 1 up to a bound above any run.
+int pictureFrameNumber(const std::string& text) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  return std::stoi(text);
+}
+
 int usage() {
-  std::cerr << "usage: vx-replay FILE [--json] [--trace]\n";
+  std::cerr << "usage: vx-replay FILE [--json] [--trace]\n"
+               "       vx-replay --picture FRAME FILE OUT.png\n";
   return 2;
 }
 }  // namespace
@@ -170,44 +158,12 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace, i
 }
 
 ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames) {
-  // The title's hand-over to a replayed play.
-  playField.replaying = 1;
-  game.playSeed = playField.replay.replaySeed;
-  frameTimer->setSeed(game.playSeed);
-  game.state = NewPlay;
-
   ReplayCheck check;
-  check.seed = game.playSeed;
-  bool playing = true;
-  int playFrames = 0;
-  int resultFrames = 0;
-  while (true) {
-    int before = game.state;
-    int32_t indexBefore = playField.frameIndex;
-    platform::headlessClock().advance(kFrameMs);
-    if (game.frame() != 0) {
-      if (playing) check.end = endName(0);
-      break;
-    }
-    if (playing) {
-      if (before == Playing && trace && playField.frameIndex != indexBefore) traceFrame(*trace);
-      if (game.state == Result) {
-        check.end = endName(resultScene.step);
-        // From here on as a live play: the result scene shows its ending.
-        playField.replaying = 0;
-        playing = false;
-      } else if ((game.state != Playing && game.state != NewPlay) ||
-                 ++playFrames > std::min(maxPlayFrames, kMaxPlayFrames)) {
-        check.end = endName(0);
-        break;
-      }
-    } else {
-      // The live game saves in the next frame, the first of GAME OVER; a
-      // bonus still running is paid while the ending draws the field.
-      if (resultScene.step == ResultGameOver || game.state != Result) break;
-      if (++resultFrames > kMaxResultFrames) break;
-    }
+  check.seed = playField.replay.replaySeed;
+  ReplayRun run(maxPlayFrames);
+  while (run.step(trace)) {
   }
+  check.end = run.end();
 
   check.frames = playField.frameIndex;
   check.scoreHigh = playField.scoreHigh;
@@ -231,7 +187,7 @@ std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
   const bool keptSamples = sound.keepSamples;
   sound.keepSamples = false;
   std::optional<ReplayCheck> check;
-  if (startCheckerServices(gameFolder, error)) check = checkReplay(file, trace);
+  if (startReplayServices(gameFolder, false, error)) check = checkReplay(file, trace);
   shutdownServices();
   sound.keepSamples = keptSamples;
   return check;
@@ -264,19 +220,28 @@ int replayCheckerMain(int argc, char** argv) {
   std::string fileArg;
   bool json = false;
   bool trace = false;
+  int pictureFrame = 0;
+  std::string pictureOut;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--json") {
+    if (arg == "--picture") {
+      if (pictureFrame != 0 || i + 1 >= argc) return usage();
+      pictureFrame = pictureFrameNumber(argv[++i]);
+      if (pictureFrame < 1) return usage();
+    } else if (arg == "--json") {
       json = true;
     } else if (arg == "--trace") {
       trace = true;
     } else if (fileArg.empty() && !arg.empty() && arg[0] != '-') {
       fileArg = arg;
+    } else if (pictureFrame != 0 && pictureOut.empty() && !arg.empty() && arg[0] != '-') {
+      pictureOut = arg;  // --picture FRAME FILE OUT.png
     } else {
       return usage();
     }
   }
   if (fileArg.empty()) return usage();
+  if (pictureFrame != 0 && (pictureOut.empty() || json || trace)) return usage();
 
   // One byte more than a replay is read at most, to tell a longer file.
   platform::ReadFailure why = platform::ReadFailure::None;
@@ -299,6 +264,13 @@ int replayCheckerMain(int argc, char** argv) {
   }
 
   // The game data lies beside the program, whatever the caller's folder.
+  if (pictureFrame != 0) {
+    const std::string error = writeReplayPicture(*file, platform::programFolder(), pictureFrame,
+                                                 pictureOut);
+    if (error.empty()) return 0;
+    std::cerr << "vx-replay: " << error << "\n";
+    return 2;
+  }
   std::string error;
   auto check = checkReplayInFolder(*file, platform::programFolder(), trace ? &std::cout : nullptr, error);
   if (!check) {

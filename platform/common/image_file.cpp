@@ -2,13 +2,12 @@
 // picture codec.
 #include "platform/image_file.h"
 
-#include <squish.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
+#include "platform/common/dxt_blocks.h"
 #include "platform/common/picture_codec.h"
 #include "platform/files.h"
 
@@ -84,22 +83,8 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
   DeviceTexture& t = *img.texture;
 
   if (pfFlags & DDPF_FOURCC) {
-    int squishFlags;
-    if (code == fourCC("DXT1")) squishFlags = squish::kDxt1;
-    else if (code == fourCC("DXT3")) squishFlags = squish::kDxt3;
-    else if (code == fourCC("DXT5")) squishFlags = squish::kDxt5;
-    else return failure("DDS compression not supported");
-    const uint64_t blockBytes = squishFlags == squish::kDxt1 ? 8 : 16;
-    const uint64_t bytes = uint64_t((width + 3) / 4) * ((height + 3) / 4) * blockBytes;
-    if (available < bytes) return failure("DDS picture data cut short");
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    squish::DecompressImage(rgba.data(), int(width), int(height), data, squishFlags);
-    for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-        t.texels()[size_t(y) * t.width() + x] =
-            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      }
+    std::string error = decodeDxtBlocks(code, data, available, t, int(width), int(height));
+    if (!error.empty()) return failure(std::move(error));
     return img;
   }
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 
