@@ -19,7 +19,7 @@
 #include "platform/instance_lock.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace {
 
