@@ -104,8 +104,10 @@ std::string jsonString(const std::string& s) {
 // The services of a start-up, silent, in the program's own folder where the
 // game data lies, at the configured defaults that a replay relies on: every
 // frame drawn, so the drawing's random draws happen as in the game, but
-// nobody looks at the picture unless drawPixels says so.
-bool startReplayServices(const std::string& folder, bool drawPixels, std::string& error) {
+// nobody looks at the picture unless drawPixels says so, nor listens unless
+// sound says so.
+bool startReplayServices(const std::string& folder, bool drawPixels, std::string& error,
+                         bool sound) {
   ServiceOptions options;
   options.folder = folder;
   options.display.fullScreen = 0;
@@ -113,7 +115,7 @@ bool startReplayServices(const std::string& folder, bool drawPixels, std::string
   options.display.drawEveryOtherFrame = 0;
   options.display.noBackDraw = 0;
   options.discardPixels = !drawPixels;
-  options.silent = true;
+  options.silent = !sound;
   if (options.folder.empty()) {
     error = "the folder of the game data is not known";
     return false;
@@ -158,13 +160,16 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace, i
 }
 
 ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames) {
-  ReplayCheck check;
-  check.seed = playField.replay.replaySeed;
   ReplayRun run(maxPlayFrames);
   while (run.step(trace)) {
   }
-  check.end = run.end();
+  return replayRunCheck(run);
+}
 
+ReplayCheck replayRunCheck(const ReplayRun& run) {
+  ReplayCheck check;
+  check.seed = playField.replay.replaySeed;
+  check.end = run.end();
   check.frames = playField.frameIndex;
   check.scoreHigh = playField.scoreHigh;
   check.scoreLow = playField.scoreLow;
