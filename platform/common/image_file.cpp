@@ -35,10 +35,6 @@ constexpr size_t DDS_HEADER = 128;  // magic and the 124-byte surface descriptio
 constexpr uint32_t DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PIXELFORMAT = 0x1000;
 constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40;
 
-constexpr uint32_t fourCC(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 |
-         uint32_t(uint8_t(s[2])) << 16 | uint32_t(uint8_t(s[3])) << 24;
-}
 
 struct MaskFormat {
   uint32_t bits, r, g, b, a;
