@@ -17,14 +17,13 @@ import unittest
 import urllib.parse
 import urllib.request
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png_pixels  # noqa: E402
+from browser import start_browser  # noqa: E402
 
 SITE, REPLAYS, RANKING, VX_REPLAY, FIXTURES, OUT = sys.argv[1:7]
 del sys.argv[1:7]
@@ -41,18 +40,6 @@ def native_picture_hash(fixture, frame, folder):
 def native_summary(fixture):
     r = subprocess.run([VX_REPLAY, fixture], capture_output=True, text=True)
     return r.stdout
-
-
-def start_browser(profile):
-    options = webdriver.ChromeOptions()
-    for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update',
-                 '--disable-sync', f'--user-data-dir={profile}', '--window-size=1280,900'):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')
-    options.binary_location = '/usr/bin/chromium'
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
 
 
 class Viewer(unittest.TestCase):
