@@ -141,6 +141,21 @@ class Viewer(unittest.TestCase):
         status = self.browser.find_element(By.ID, 'frame').text
         self.assertEqual(status, f'1 / {self.js("return vxViewer.total();")}')
 
+    def test_sound_starts_at_the_first_click_and_follows_the_play(self):
+        self.assertEqual(self.open(REPLAYS + '/long-busy.rpy'), 'ready')
+        time.sleep(1.5)
+        self.assertGreater(self.frame(), 60, 'it plays at once')
+        sound = self.js('return vxViewer.sound();')
+        self.assertEqual((sound['on'], sound['started']), (False, 0), 'silent before a click')
+        self.browser.find_element(By.ID, 'screen').click()
+        time.sleep(3)
+        sound = self.js('return vxViewer.sound();')
+        self.assertTrue(sound['on'])
+        self.assertEqual(sound['state'], 'running')
+        self.assertGreater(sound['started'], 0, 'the play\'s sounds are heard')
+        self.press('s')
+        self.assertFalse(self.js('return vxViewer.sound();')['on'])
+
     def test_an_unreadable_replay_is_a_message(self):
         cases = [('not-a-replay.rpy', 'not a replay: 100 bytes'),
                  ('missing.rpy', 'HTTP 404')]
@@ -191,6 +206,23 @@ class Viewer(unittest.TestCase):
                 if max(rgba[i:i + 3]) > 64:
                     lit += 1
         self.assertGreater(lit, 200)
+
+    def test_on_a_phone_the_picture_fits_the_width(self):
+        self.browser.set_window_size(390, 844)
+        try:
+            self.assertEqual(self.open(REPLAYS + '/long-busy.rpy', frame=600), 'ready')
+            os.makedirs(OUT, exist_ok=True)
+            self.browser.save_screenshot(os.path.join(OUT, 'viewer-390.png'))
+            left, width, inner_w, scroll_w = self.js(
+                'const r = document.getElementById("screen").getBoundingClientRect();'
+                'return [r.left, r.width, innerWidth, document.documentElement.scrollWidth];')
+            self.assertGreaterEqual(left, 0)
+            self.assertLessEqual(left + width, inner_w + 0.5)
+            self.assertGreater(width, inner_w * 0.9)
+            self.assertLessEqual(scroll_w, inner_w, 'nothing wider than the screen')
+            self.assertTrue(self.browser.find_element(By.ID, 'seek').is_displayed())
+        finally:
+            self.browser.set_window_size(1280, 900)
 
 
 if __name__ == '__main__':

@@ -27,6 +27,7 @@ const viewer = {
   soundOn: false,
   sounds: new Map(),  // samples id -> AudioBuffer
   voices: new Map(),  // slot -> the source playing on it
+  voicesStarted: 0,
   image: null,
 };
 
@@ -176,6 +177,7 @@ function playSounds() {
       source.connect(viewer.audio.destination);
       source.start();
       viewer.voices.set(slot, source);
+      ++viewer.voicesStarted;
     }
   }
   api.clearPlays();
@@ -356,6 +358,8 @@ async function main() {
 window.vxViewer = {
   seek: (n) => seek(n),
   settled: () => viewer.busy,
+  sound: () => ({ on: viewer.soundOn, state: viewer.audio ? viewer.audio.state : 'none',
+    started: viewer.voicesStarted }),
   frame: () => viewer.api.frame(),
   total: () => viewer.total,
   // SHA-256 of the canvas's RGBA bytes, as hex.
