@@ -17,6 +17,7 @@ import unittest
 import urllib.parse
 import urllib.request
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -134,6 +135,12 @@ class Viewer(unittest.TestCase):
         for _ in range(5):
             self.press('-')
         self.assertEqual(self.browser.find_element(By.ID, 'speed').get_attribute('value'), '0.25')
+        # A click three quarters along the seek bar.
+        bar = self.browser.find_element(By.ID, 'seek')
+        ActionChains(self.browser).move_to_element_with_offset(
+            bar, int(bar.size['width'] * 0.25), 0).click().perform()
+        total = self.js('return vxViewer.total();')
+        self.assertTrue(0.65 * total < self.settled() < 0.85 * total)
         self.press(Keys.END)
         self.assertEqual(self.settled(), self.js('return vxViewer.total();'))
         self.press(Keys.HOME)

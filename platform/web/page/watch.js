@@ -19,6 +19,8 @@ const viewer = {
   summary: '',
   playing: false,
   seeking: false,
+  seekQueued: false,
+  target: 1,        // the frame the queued seek goes to
   speed: 1,
   due: 0,           // frames owed to the clock while playing
   last: 0,          // the time of the previous animation frame
@@ -185,13 +187,18 @@ function playSounds() {
 
 // Runs frames until the run has reached frame target (from its start when
 // it is already there or past it); only the last one is drawn. Seeks run
-// one after another.
+// one after another, and of those asked while one runs (a dragged seek bar)
+// only the last is made.
 function seek(target) {
+  viewer.target = target;
   viewer.seeking = true;
+  if (viewer.seekQueued) return viewer.busy;
+  viewer.seekQueued = true;
   viewer.busy = viewer.busy.then(async () => {
-    target = Math.max(1, Math.min(viewer.total, Math.round(target)));
-    if (viewer.api.frame() >= target) await restart();
-    while (viewer.api.frame() < target - 1 && viewer.api.step(0)) {
+    viewer.seekQueued = false;
+    const to = Math.max(1, Math.min(viewer.total, Math.round(viewer.target)));
+    if (viewer.api.frame() >= to) await restart();
+    while (viewer.api.frame() < to - 1 && viewer.api.step(0)) {
     }
     viewer.api.step(1);
     viewer.api.clearPlays();
@@ -199,7 +206,7 @@ function seek(target) {
     draw();
     showStatus();
   }).catch((e) => showMessage('This replay cannot be shown: ' + e.message))
-    .finally(() => { viewer.seeking = false; });
+    .finally(() => { if (!viewer.seekQueued) viewer.seeking = false; });
   return viewer.busy;
 }
 
