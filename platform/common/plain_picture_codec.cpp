@@ -1,7 +1,8 @@
-// BMP pictures read here, for the web build, which has no image library:
-// uncompressed 24-bit pictures (the game's logo is one), rows bottom-up or
-// top-down, opaque. Other BMP forms and PNG are refused with a reason.
-// Pictures are written as plain PNG files.
+// Pictures without an image library, for the programs that draw the game's
+// frames without SDL (vx-replay --picture, the web build's viewer): BMP
+// pictures of the game's own form read here (uncompressed 24-bit, the logo's,
+// rows bottom-up or top-down, opaque); other BMP forms and PNG are refused
+// with a reason. Pictures are written as plain PNG files.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -24,16 +25,16 @@ uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
 LoadedImage decodeBmpOrPng(const uint8_t* d, size_t size, bool png) {
-  if (png) return failure("PNG pictures are not read by the web build");
+  if (png) return failure("PNG pictures are not read without an image library");
   uint64_t w = 0, h = 0;
   if (!pictureHeaderSize(d, size, false, w, h) || size < 54) return failure("picture header cut short");
-  if (le32(d + 14) < 40) return failure("BMP core headers are not read by the web build");
+  if (le32(d + 14) < 40) return failure("BMP core headers are not read without an image library");
   const int32_t height = int32_t(le32(d + 22));
   const bool topDown = height < 0;
   if (w < 1 || h < 1 || w > uint64_t(MAX_IMAGE_SIDE) || h > uint64_t(MAX_IMAGE_SIDE))
     return failure("picture size out of range");
   if (le16(d + 26) != 1 || le16(d + 28) != 24 || le32(d + 30) != 0)
-    return failure("only uncompressed 24-bit BMP pictures are read by the web build");
+    return failure("only uncompressed 24-bit BMP pictures are read without an image library");
   const uint64_t offset = le32(d + 10);
   const uint64_t stride = (w * 3 + 3) / 4 * 4;
   if (offset > size || (size - offset) / stride < h) return failure("BMP picture data cut short");
