@@ -172,6 +172,9 @@ class Viewer(unittest.TestCase):
                 message = self.browser.find_element(By.ID, 'message')
                 self.assertTrue(message.is_displayed())
                 self.assertIn(expected, message.text)
+                self.assertFalse(self.browser.find_element(By.ID, 'play').is_enabled())
+                os.makedirs(OUT, exist_ok=True)
+                self.browser.save_screenshot(os.path.join(OUT, f'viewer-error-{name}.png'))
 
     def test_watch_on_a_ranking_row_opens_the_viewer_on_its_replay(self):
         page = urllib.request.urlopen(RANKING).read().decode('utf-8', 'replace')

@@ -38,6 +38,10 @@ function showMessage(text) {
   m.textContent = text;
   m.hidden = false;
   document.body.dataset.state = 'error';
+  viewer.ready = false;
+  viewer.playing = false;
+  for (const c of document.querySelectorAll('#controls button, #controls select, #controls input'))
+    c.disabled = true;
 }
 
 function bind(module) {
