@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "game/gameplay/angle_table.h"
 #include "game/gameplay/arith.h"
 #include "game/gameplay/game_object.h"
 #include "game/gameplay/object_registry.h"
@@ -133,10 +134,10 @@ void Target::init(int ix, int iy, int k) {
   }
   x = ix;
   y = iy;
-  // 3.1415, not pi: the drift directions depend on it.
-  const double radians = div32(mul32(angle, 3.1415), 180.0);
-  velX = mul32(std::cos(radians), speedFactor);
-  velY = mul32(std::sin(radians), speedFactor);
+  // 3.1415, not pi: the drift directions depend on it (see the table).
+  const AngleValues direction = driftDirection(angle);
+  velX = mul32(direction.cos, speedFactor);
+  velY = mul32(direction.sin, speedFactor);
 }
 
 void Target::update() {

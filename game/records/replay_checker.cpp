@@ -14,6 +14,8 @@
 #include "game/input/input.h"
 #include "game/records/replay.h"
 #include "game/records/replay_file.h"
+#include "game/records/replay_picture.h"
+#include "game/records/replay_run.h"
 #include "game/records/visible_text.h"
 #include "game/scenes/result_scene.h"
 #include "game/shell/frame_timer.h"
@@ -27,31 +29,6 @@
 #include "platform/platform.h"
 
 namespace {
-constexpr double kFrameMs = 1000.0 / 60.0;
-// Upper bounds that end a run whose scenes never hand over.
-constexpr int kMaxPlayFrames = kRecordFrames + 1;
-constexpr int kMaxResultFrames = 2000;
-
-const char* endName(int step) {
-  switch (step) {
-    case ResultBallLost: return "ball lost";
-    case ResultOverheat: return "overheat";
-    case ResultTimeUp: return "time up";
-    default: return "recording end";
-  }
-}
-
-void traceFrame(std::ostream& out) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "frame %d playTime %d score %u %u chain %d gauge %d ballX %a ballY %a "
-                "objects %zu random %08x\n",
-                playField.frameIndex - 1, game.playTime, playField.scoreHigh, playField.scoreLow,
-                playField.chain, playField.gauge, playField.ballX, playField.ballY,
-                objectRegistry.size(), static_cast<uint32_t>(frameTimer->randomState));
-  out << line;
-}
-
 std::string scoreText(uint32_t high, uint32_t low) {
   char text[32];
   if (high == 0) {
@@ -61,20 +38,23 @@ std::string scoreText(uint32_t high, uint32_t low) {
   }
   return text;
 }
+}  // namespace
 
 // The services of a start-up, silent, in the program's own folder where the
 // game data lies, at the configured defaults that a replay relies on: every
 // frame drawn, so the drawing's random draws happen as in the game, but
-// nobody looks at the picture.
-bool startCheckerServices(const std::string& folder, std::string& error) {
+// nobody looks at the picture unless drawPixels says so, nor listens unless
+// sound says so.
+bool startReplayServices(const std::string& folder, bool drawPixels, std::string& error,
+                         bool sound) {
   ServiceOptions options;
   options.folder = folder;
   options.display.fullScreen = 0;
   options.display.vsyncWait = 0;
   options.display.drawEveryOtherFrame = 0;
   options.display.noBackDraw = 0;
-  options.discardPixels = true;
-  options.silent = true;
+  options.discardPixels = !drawPixels;
+  options.silent = !sound;
   if (options.folder.empty()) {
     error = "the folder of the game data is not known";
     return false;
@@ -98,8 +78,17 @@ bool startCheckerServices(const std::string& folder, std::string& error) {
   }
 }
 
+namespace {
+// A frame number of --picture: digits only, 1 up to a bound above any run.
+int pictureFrameNumber(const std::string& text) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  return std::stoi(text);
+}
+
 int usage() {
-  std::cerr << "usage: vx-replay FILE [--json] [--trace]\n";
+  std::cerr << "usage: vx-replay FILE [--json] [--trace]\n"
+               "       vx-replay --picture FRAME FILE OUT.png\n";
   return 2;
 }
 }  // namespace
@@ -110,45 +99,16 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace, i
 }
 
 ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames) {
-  // The title's hand-over to a replayed play.
-  playField.replaying = 1;
-  game.playSeed = playField.replay.replaySeed;
-  frameTimer->setSeed(game.playSeed);
-  game.state = NewPlay;
-
-  ReplayCheck check;
-  check.seed = game.playSeed;
-  bool playing = true;
-  int playFrames = 0;
-  int resultFrames = 0;
-  while (true) {
-    int before = game.state;
-    int32_t indexBefore = playField.frameIndex;
-    platform::headlessClock().advance(kFrameMs);
-    if (game.frame() != 0) {
-      if (playing) check.end = endName(0);
-      break;
-    }
-    if (playing) {
-      if (before == Playing && trace && playField.frameIndex != indexBefore) traceFrame(*trace);
-      if (game.state == Result) {
-        check.end = endName(resultScene.step);
-        // From here on as a live play: the result scene shows its ending.
-        playField.replaying = 0;
-        playing = false;
-      } else if ((game.state != Playing && game.state != NewPlay) ||
-                 ++playFrames > std::min(maxPlayFrames, kMaxPlayFrames)) {
-        check.end = endName(0);
-        break;
-      }
-    } else {
-      // The live game saves in the next frame, the first of GAME OVER; a
-      // bonus still running is paid while the ending draws the field.
-      if (resultScene.step == ResultGameOver || game.state != Result) break;
-      if (++resultFrames > kMaxResultFrames) break;
-    }
+  ReplayRun run(maxPlayFrames);
+  while (run.step(trace)) {
   }
+  return replayRunCheck(run);
+}
 
+ReplayCheck replayRunCheck(const ReplayRun& run) {
+  ReplayCheck check;
+  check.seed = playField.replay.replaySeed;
+  check.end = run.end();
   check.frames = playField.frameIndex;
   check.scoreHigh = playField.scoreHigh;
   check.scoreLow = playField.scoreLow;
@@ -171,7 +131,7 @@ std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
   const bool keptSamples = sound.keepSamples;
   sound.keepSamples = false;
   std::optional<ReplayCheck> check;
-  if (startCheckerServices(gameFolder, error)) check = checkReplay(file, trace);
+  if (startReplayServices(gameFolder, false, error)) check = checkReplay(file, trace);
   shutdownServices();
   sound.keepSamples = keptSamples;
   return check;
@@ -204,19 +164,28 @@ int replayCheckerMain(int argc, char** argv) {
   std::string fileArg;
   bool json = false;
   bool trace = false;
+  int pictureFrame = 0;
+  std::string pictureOut;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--json") {
+    if (arg == "--picture") {
+      if (pictureFrame != 0 || i + 1 >= argc) return usage();
+      pictureFrame = pictureFrameNumber(argv[++i]);
+      if (pictureFrame < 1) return usage();
+    } else if (arg == "--json") {
       json = true;
     } else if (arg == "--trace") {
       trace = true;
     } else if (fileArg.empty() && !arg.empty() && arg[0] != '-') {
       fileArg = arg;
+    } else if (pictureFrame != 0 && pictureOut.empty() && !arg.empty() && arg[0] != '-') {
+      pictureOut = arg;  // --picture FRAME FILE OUT.png
     } else {
       return usage();
     }
   }
   if (fileArg.empty()) return usage();
+  if (pictureFrame != 0 && (pictureOut.empty() || json || trace)) return usage();
 
   // A longer file is refused before it is read.
   const ReplayFile file = readReplayFile(fileArg);
@@ -238,6 +207,13 @@ int replayCheckerMain(int argc, char** argv) {
   }
 
   // The game data lies beside the program, whatever the caller's folder.
+  if (pictureFrame != 0) {
+    const std::string error = writeReplayPicture(file.bytes, platform::programFolder(), pictureFrame,
+                                                 pictureOut);
+    if (error.empty()) return 0;
+    std::cerr << "vx-replay: " << error << "\n";
+    return 2;
+  }
   std::string error;
   auto check = checkReplayInFolder(file.bytes, platform::programFolder(), trace ? &std::cout : nullptr, error);
   if (!check) {

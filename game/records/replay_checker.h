@@ -29,6 +29,17 @@ ReplayCheck checkReplay(const std::vector<uint8_t>& file, std::ostream* trace,
                         int maxPlayFrames = kRecordFrames + 1);
 // The same for the block already in playField.replay.
 ReplayCheck checkLoadedReplay(std::ostream* trace, int maxPlayFrames = kRecordFrames + 1);
+// What a run has reached so far, as the check reports it at its end.
+class ReplayRun;
+ReplayCheck replayRunCheck(const ReplayRun& run);
+
+// Starts the services a replayed play runs on (silent, the display settings
+// a replay relies on) in gameFolder, which holds data/, with the headless
+// services installed. drawPixels keeps the picture of each frame; else
+// nothing is written to the back buffer. sound plays the sound effects.
+// False with error set on failure.
+bool startReplayServices(const std::string& gameFolder, bool drawPixels, std::string& error,
+                         bool sound = false);
 
 // The whole check as vx-replay runs it: switches to the headless services,
 // enters gameFolder (which holds data/), starts the services, re-runs the
@@ -43,4 +54,5 @@ std::optional<ReplayCheck> checkReplayInFolder(const std::vector<uint8_t>& file,
 std::string formatReplayCheck(const ReplayCheck& check, bool json);
 
 // vx-replay FILE [--json] [--trace]: 0 match, 1 mismatch, 2 unreadable.
+// vx-replay --picture FRAME FILE OUT.png: 0 written, 2 not.
 int replayCheckerMain(int argc, char** argv);

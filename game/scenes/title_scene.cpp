@@ -7,6 +7,7 @@
 
 #include "game/audio/music_player.h"
 #include "game/audio/sound_system.h"
+#include "game/gameplay/angle_table.h"
 #include "game/gameplay/arith.h"
 #include "game/gameplay/play_field.h"
 #include "game/graphics/graphics.h"
@@ -138,7 +139,8 @@ void updateRanking() {
 void drawTitlePicture() {
   titleAngle += 1.0f;
   if (titleAngle > 360.0f) titleAngle -= 360.0f;
-  const int y = truncInt(std::sin(titleAngle * 3.1415 / 180) * 20 + 100);
+  // A whole angle: it starts at 0 and moves by whole degrees.
+  const int y = truncInt(titleSway(int(titleAngle)) * 20 + 100);
   graphics->drawImage(0, y, kTitlePicture, logoTexture->texture, 0xFFFFFFFF, false);
   graphics->drawImage(0, 448, kBottomBand, logoTexture->texture, 0xFFFFFFFF, false);
   if (titleScene.step == TitleMenu) {

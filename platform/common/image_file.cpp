@@ -2,13 +2,12 @@
 // picture codec.
 #include "platform/image_file.h"
 
-#include <squish.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
+#include "platform/common/dxt_blocks.h"
 #include "platform/common/picture_codec.h"
 #include "platform/files.h"
 
@@ -36,10 +35,6 @@ constexpr size_t DDS_HEADER = 128;  // magic and the 124-byte surface descriptio
 constexpr uint32_t DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PIXELFORMAT = 0x1000;
 constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40;
 
-constexpr uint32_t fourCC(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 |
-         uint32_t(uint8_t(s[2])) << 16 | uint32_t(uint8_t(s[3])) << 24;
-}
 
 struct MaskFormat {
   uint32_t bits, r, g, b, a;
@@ -84,22 +79,8 @@ LoadedImage decodeDds(const uint8_t* d, size_t size) {
   DeviceTexture& t = *img.texture;
 
   if (pfFlags & DDPF_FOURCC) {
-    int squishFlags;
-    if (code == fourCC("DXT1")) squishFlags = squish::kDxt1;
-    else if (code == fourCC("DXT3")) squishFlags = squish::kDxt3;
-    else if (code == fourCC("DXT5")) squishFlags = squish::kDxt5;
-    else return failure("DDS compression not supported");
-    const uint64_t blockBytes = squishFlags == squish::kDxt1 ? 8 : 16;
-    const uint64_t bytes = uint64_t((width + 3) / 4) * ((height + 3) / 4) * blockBytes;
-    if (available < bytes) return failure("DDS picture data cut short");
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    squish::DecompressImage(rgba.data(), int(width), int(height), data, squishFlags);
-    for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-        t.texels()[size_t(y) * t.width() + x] =
-            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      }
+    std::string error = decodeDxtBlocks(code, data, available, t, int(width), int(height));
+    if (!error.empty()) return failure(std::move(error));
     return img;
   }
 

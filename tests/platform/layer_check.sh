@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when the code of the programs includes an SDL, GTK, fontconfig,
-# FreeType or POSIX header outside the platform's backend folders.
+# FreeType, emscripten or POSIX header outside the platform's backend folders.
 #   layer_check.sh SOURCE_ROOT
 # Checked: game/, tool/, server/, the service interfaces platform/*.h and the
 # folders every backend shares (platform/common, platform/headless).
@@ -8,7 +8,7 @@ set -euo pipefail
 root=${1:?usage: layer_check.sh SOURCE_ROOT}
 cd "$root"
 
-system='SDL[A-Za-z0-9_]*\.h|SDL2/|gtk/|gdk/|glib|gio/|pango|cairo|fontconfig/|ft2build\.h|freetype/'
+system='SDL[A-Za-z0-9_]*\.h|SDL2/|gtk/|gdk/|glib|gio/|pango|cairo|fontconfig/|ft2build\.h|freetype/|emscripten\.h|emscripten/'
 posix='unistd\.h|fcntl\.h|sys/|pwd\.h|grp\.h|spawn\.h|dlfcn\.h|pthread\.h|dirent\.h|poll\.h|sched\.h|termios\.h|netdb\.h|netinet/|arpa/|libgen\.h|semaphore\.h|linux/|windows\.h'
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($system|$posix)"
 

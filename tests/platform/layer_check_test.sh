@@ -6,11 +6,13 @@ check=$(dirname "$0")/layer_check.sh
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree"/game/shell "$tree"/tool "$tree"/server "$tree"/platform/common \
-  "$tree"/platform/headless "$tree"/platform/sdl "$tree"/platform/posix "$tree"/platform/gtk
+  "$tree"/platform/headless "$tree"/platform/sdl "$tree"/platform/posix "$tree"/platform/gtk \
+  "$tree"/platform/web "$tree"/game/records
 printf '#include <vector>\n#include "platform/window.h"\n' >"$tree"/game/shell/clean.cpp
 printf '#include <SDL.h>\n' >"$tree"/platform/sdl/window.cpp
 printf '#include <unistd.h>\n' >"$tree"/platform/posix/files.cpp
 printf '#include <gtk/gtk.h>\n' >"$tree"/platform/gtk/dialogs.cpp
+printf '#include <emscripten.h>\n' >"$tree"/platform/web/paths.cpp
 printf '#include <string>\n' >"$tree"/platform/clock.h
 "$check" "$tree" >/dev/null || { echo "a clean tree was refused"; exit 1; }
 
@@ -23,6 +25,8 @@ breakers=(
   "platform/common/f.cpp:#include <fontconfig/fontconfig.h>"
   "platform/headless/g.cpp:#include <ft2build.h>"
   "platform/h.h:#include \"SDL_ttf.h\""
+  "game/records/i.cpp:#include <emscripten.h>"
+  "platform/common/j.cpp:#include <emscripten/html5.h>"
 )
 for entry in "${breakers[@]}"; do
   file=${entry%%:*}

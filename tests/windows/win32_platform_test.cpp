@@ -21,7 +21,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/win32/boxes.h"
+#include "platform/windows/boxes.h"
 
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform::win32 {
 namespace {

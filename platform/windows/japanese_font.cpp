@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/sdl/display.h"
 #include "platform/sdl/sdl_services.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <lmcons.h>
 
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 

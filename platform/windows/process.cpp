@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // The tool's dialog as a Windows dialog made from a template in memory: the
 // same controls, texts, places (in dialog units) and default button as the
 // GTK form, in the system's dialog font.
-#include "platform/win32/tool_dialogs.h"
+#include "platform/windows/tool_dialogs.h"
 
 #include <windows.h>
 
@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win32/boxes.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/boxes.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform::win32 {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <timeapi.h>
 
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <SDL_syswm.h>
 
 #include "platform/sdl/sdl_internal.h"
-#include "platform/win32/boxes.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/boxes.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 

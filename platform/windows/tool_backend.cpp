@@ -2,7 +2,7 @@
 // and the process, all from Windows itself. No SDL: the tool has no game
 // window.
 #include "platform/backend.h"
-#include "platform/win32/win32_services.h"
+#include "platform/windows/win32_services.h"
 
 namespace platform {
 
