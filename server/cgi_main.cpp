@@ -21,8 +21,10 @@ int64_t contentLength(const char* text) {
   return (*end == '\0' && n >= 0) ? n : -1;
 }
 
-HttpRequest requestFrom(const char* method, const char* query, const char* type, const char* length) {
+HttpRequest requestFrom(const char* method, const char* query, const char* type, const char* length,
+                        const char* address) {
   HttpRequest request;
+  request.remoteAddress = address ? address : "";
   request.method = method ? method : "GET";
   request.query = query ? query : "";
   request.contentType = type ? type : "";
@@ -32,7 +34,8 @@ HttpRequest requestFrom(const char* method, const char* query, const char* type,
 
 int runCgi(RankingService& service) {
   HttpRequest request = requestFrom(std::getenv("REQUEST_METHOD"), std::getenv("QUERY_STRING"),
-                                    std::getenv("CONTENT_TYPE"), std::getenv("CONTENT_LENGTH"));
+                                    std::getenv("CONTENT_TYPE"), std::getenv("CONTENT_LENGTH"),
+                                    std::getenv("REMOTE_ADDR"));
   request.readBody = [](char* buffer, size_t n) { return std::fread(buffer, 1, n, stdin); };
   const std::string out = responseText(service.handle(request));
   std::fwrite(out.data(), 1, out.size(), stdout);
@@ -50,7 +53,8 @@ int runFastCgi(RankingService& service) {
     HttpRequest request = requestFrom(FCGX_GetParam("REQUEST_METHOD", fcgi.envp),
                                       FCGX_GetParam("QUERY_STRING", fcgi.envp),
                                       FCGX_GetParam("CONTENT_TYPE", fcgi.envp),
-                                      FCGX_GetParam("CONTENT_LENGTH", fcgi.envp));
+                                      FCGX_GetParam("CONTENT_LENGTH", fcgi.envp),
+                                      FCGX_GetParam("REMOTE_ADDR", fcgi.envp));
     request.readBody = [&fcgi](char* buffer, size_t n) {
       int got = FCGX_GetStr(buffer, static_cast<int>(n), fcgi.in);
       return got > 0 ? static_cast<size_t>(got) : size_t{0};

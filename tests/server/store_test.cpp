@@ -60,7 +60,7 @@ class StoreTest : public ::testing::TestWithParam<const char*> {
     } else {
       database_ = pgConnection;
       PGconn* c = PQconnectdb(pgConnection.c_str());
-      PQclear(PQexec(c, "DROP TABLE IF EXISTS ranking"));
+      PQclear(PQexec(c, "DROP TABLE IF EXISTS ranking, replays, rank_counts, rank_deltas, ranking_meta CASCADE"));
       PQfinish(c);
     }
     store_ = open();
@@ -78,14 +78,23 @@ class StoreTest : public ::testing::TestWithParam<const char*> {
     return store;
   }
   bool submit(const Submission& s, RankingStore* store = nullptr) {
-    bool stored = false;
-    EXPECT_TRUE((store ? store : store_.get())->submit(s, ++clock_, stored)) << store_->error();
-    return stored;
+    SubmitResult result;
+    EXPECT_TRUE((store ? store : store_.get())->submit(s, ++clock_, result)) << store_->error();
+    EXPECT_EQ(result.tooLike, "") << s.name;
+    return result.stored;
   }
-  std::vector<RankingRow> page(PageRequest request) {
-    std::vector<RankingRow> rows;
-    EXPECT_TRUE(store_->page(request, rows)) << store_->error();
-    return rows;
+  std::vector<RankingRow> page(PageRequest request) { return pageResult(request).rows; }
+  PageResult pageResult(PageRequest request) {
+    PageResult result;
+    EXPECT_TRUE(store_->page(request, result)) << store_->error();
+    return result;
+  }
+  bool markProven(const std::string& name, RankingEntry e, const std::vector<uint8_t>& replay,
+                  std::string* other = nullptr) {
+    ProofResult result;
+    EXPECT_TRUE(store_->markProven(name, e, replay, result)) << store_->error();
+    if (other) *other = result.provesOther;
+    return result.marked;
   }
 
   std::filesystem::path dir_;
@@ -114,9 +123,7 @@ TEST_P(StoreTest, KeepsEachNamesBestEntryAcrossReopening) {
 
 TEST_P(StoreTest, AnEqualScoreKeepsTheStoredEntryAndItsProof) {
   ASSERT_TRUE(submit(entry("ann", 5000, 4, 2, " 25/03/24")));
-  bool marked = false;
-  ASSERT_TRUE(store_->markProven("ann", {5000, 0, 4, 2}, {1, 2, 3}, marked));
-  ASSERT_TRUE(marked);
+  ASSERT_TRUE(markProven("ann", {5000, 0, 4, 2}, {1, 2, 3}));
   // Same score, other chain and date: the first entry stays, proven.
   EXPECT_FALSE(submit(entry("ann", 5000, 9, 9, " 25/04/01")));
   RankingRow row;
@@ -152,29 +159,41 @@ TEST_P(StoreTest, PagesSearchesAndProvenListsKeepTheWholeRankingsNumbers) {
   EXPECT_EQ(last[49].name, "p9");
   EXPECT_EQ(last[50].rank, 251);
 
-  // Names holding "24": p249..p240, p224, p124, p24 (best first).
-  auto found = page({0, 100, "24", false});
-  ASSERT_EQ(found.size(), 13u);
-  EXPECT_EQ(found[0].name, "p249");
-  EXPECT_EQ(found[0].rank, 1);
-  EXPECT_EQ(found[10].name, "p224");
-  EXPECT_EQ(found[10].rank, 26);
-  EXPECT_EQ(found[11].rank, 126);
-  EXPECT_EQ(found[12].rank, 226);
-  EXPECT_EQ(page({10, 100, "24", false}).size(), 3u);
+  // Names holding "p24": p249..p240, then p24 (best first), each with its
+  // rank in the whole ranking.
+  auto found = pageResult({0, 100, "p24", false});
+  ASSERT_EQ(found.rows.size(), 11u);
+  EXPECT_EQ(found.matchCount, 11);
+  EXPECT_EQ(found.rows[0].name, "p249");
+  EXPECT_EQ(found.rows[0].rank, 1);
+  EXPECT_EQ(found.rows[9].rank, 10);
+  EXPECT_EQ(found.rows[10].name, "p24");
+  EXPECT_EQ(found.rows[10].rank, 226);
+  auto rest = pageResult({10, 100, "p24", false});
+  ASSERT_EQ(rest.rows.size(), 1u);
+  EXPECT_EQ(rest.matchCount, 11);
+  EXPECT_EQ(pageResult({20, 100, "p24", false}).matchCount, 11);  // past the end: the count alone
+  auto middle = page({0, 100, "224", false});
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_EQ(middle[0].rank, 26);
+  // Fewer than three characters: the names that start with them.
+  EXPECT_EQ(pageResult({0, 100, "24", false}).matchCount, 0);
+  EXPECT_EQ(pageResult({0, 100, "p2", false}).matchCount, 61);  // p2, p20..p29, p200..p249
   // The search is literal: no wildcard of either database.
-  for (const char* literal : {"%", "_", "0%_", "%_x"}) {
+  for (const char* literal : {"0%_", "%_x", "00%", "1"}) {
     auto rows = page({0, 100, literal, false});
     ASSERT_EQ(rows.size(), 1u) << literal;
     EXPECT_EQ(rows[0].name, "100%_x");
     EXPECT_EQ(rows[0].rank, 251);
   }
+  EXPECT_TRUE(page({0, 100, "%", false}).empty());
+  EXPECT_TRUE(page({0, 100, "p_4", false}).empty());
   EXPECT_TRUE(page({0, 100, "p1'; --", false}).empty());
 
-  bool marked = false;
-  ASSERT_TRUE(store_->markProven("p200", {1200, 0, 1, 1}, {7}, marked));
-  ASSERT_TRUE(marked);
-  ASSERT_TRUE(store_->markProven("p5", {500, 0, 1, 1}, {8}, marked));
+  ASSERT_TRUE(markProven("p200", {1200, 0, 1, 1}, {7}));
+  ASSERT_TRUE(markProven("p5", {500, 0, 1, 1}, {8}));
+  EXPECT_EQ(pageResult({0, 100, "", true}).matchCount, 2);
+  EXPECT_EQ(pageResult({0, 100, "", false}).matchCount, 251);
   auto proven = page({0, 100, "", true});
   ASSERT_EQ(proven.size(), 2u);
   EXPECT_EQ(proven[0].name, "p200");
@@ -195,19 +214,16 @@ TEST_P(StoreTest, PagesSearchesAndProvenListsKeepTheWholeRankingsNumbers) {
 TEST_P(StoreTest, AProofNeedsTheExactStoredEntry) {
   ASSERT_TRUE(submit(entry("ann", 5000, 4, 2)));
   const std::vector<uint8_t> replay(151244, 0x5a);
-  bool marked = true;
+  // Each of score, high word, chain and A.C on its own is not enough.
   for (RankingEntry wrong : {RankingEntry{5001, 0, 4, 2}, RankingEntry{5000, 1, 4, 2},
                              RankingEntry{5000, 0, 5, 2}, RankingEntry{5000, 0, 4, 3}}) {
-    ASSERT_TRUE(store_->markProven("ann", wrong, replay, marked));
-    EXPECT_FALSE(marked);
+    EXPECT_FALSE(markProven("ann", wrong, replay));
   }
-  ASSERT_TRUE(store_->markProven("bob", {5000, 0, 4, 2}, replay, marked));
-  EXPECT_FALSE(marked);
+  EXPECT_FALSE(markProven("bob", {5000, 0, 4, 2}, replay));
   std::vector<uint8_t> kept;
   ASSERT_TRUE(store_->replayOf("ann", kept));
   EXPECT_TRUE(kept.empty());
-  ASSERT_TRUE(store_->markProven("ann", {5000, 0, 4, 2}, replay, marked));
-  EXPECT_TRUE(marked);
+  ASSERT_TRUE(markProven("ann", {5000, 0, 4, 2}, replay));
   ASSERT_TRUE(store_->replayOf("ann", kept));
   EXPECT_EQ(kept, replay);
 }
@@ -228,7 +244,7 @@ TEST_P(StoreTest, ConcurrentSubmissionsKeepTheBest) {
       }
       for (int r = 0; r < kRounds; ++r)
         for (int n = 0; n < kNames; ++n) {
-          bool stored = false;
+          SubmitResult stored;
           // Scores go up and down; the best one is 10000 + w * kRounds + r at its peak.
           uint32_t score = 10000 + static_cast<uint32_t>(((r * 7 + w * 13 + n) % kRounds) * kWriters + w);
           if (!store->submit(entry("n" + std::to_string(n), score), r, stored)) ++failures;
@@ -258,7 +274,7 @@ TEST_P(StoreTest, ALockedDatabaseFailsSoonWithAReason) {
     PQclear(PQexec(pg, "LOCK TABLE ranking IN ACCESS EXCLUSIVE MODE"));
   }
   auto start = std::chrono::steady_clock::now();
-  bool stored = false;
+  SubmitResult stored;
   EXPECT_FALSE(store_->submit(entry("ann", 6000), 1, stored));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 6.0);
