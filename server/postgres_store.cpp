@@ -708,13 +708,14 @@ bool PostgresStore::check(std::vector<std::string>& problems) {
     const char* label;
   };
   const Probe probes[] = {
-      {"SELECT count(*) FROM ("
-       " SELECT tree, depth, bucket, n FROM (SELECT tree, depth, bucket, sum(n) AS n FROM ("
+      {"WITH stored AS (SELECT tree::integer, depth::integer, bucket, n FROM (SELECT tree, depth, bucket, sum(n) AS n FROM ("
        "  SELECT tree, depth, bucket, n FROM rank_counts"
        "  UNION ALL SELECT tree, d, score >> (4 * d), delta FROM rank_deltas, generate_series(0, 9) AS d) AS a"
-       "  GROUP BY 1, 2, 3) AS c WHERE n <> 0"
-       " EXCEPT SELECT t, d, score >> (4 * d), count(*) FROM ranking, (VALUES (0), (1)) AS tr(t),"
-       "  generate_series(0, 9) AS d WHERE t = 0 OR proven <> 0 GROUP BY 1, 2, 3) AS x",
+       "  GROUP BY 1, 2, 3) AS c WHERE n <> 0),"
+       " counted AS (SELECT t, d, score >> (4 * d), count(*)::numeric FROM ranking, (VALUES (0), (1)) AS tr(t),"
+       "  generate_series(0, 9) AS d WHERE t = 0 OR proven <> 0 GROUP BY 1, 2, 3)"
+       " SELECT (SELECT count(*) FROM (SELECT * FROM stored EXCEPT SELECT * FROM counted) AS x)"
+       " + (SELECT count(*) FROM (SELECT * FROM counted EXCEPT SELECT * FROM stored) AS y)",
        "score range counts that differ from the entries: "},
       {"SELECT count(*) FROM ranking WHERE proven = 1 AND"
        " (proof IS NULL OR NOT EXISTS (SELECT 1 FROM replays WHERE sha = proof))",

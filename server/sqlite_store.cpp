@@ -5,6 +5,7 @@
 #include "server/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string_view>
@@ -271,7 +272,24 @@ bool SqliteStore::open(const std::string& path) {
     return fail();
   sqlite3_busy_handler(db_, waitForLock, &waitStarted_);
   if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;")) return false;
-  // A damaged file is found before anything is read from it or written into it.
+  // A damaged file is found before anything is read from it or written into
+  // it. SQLite writes whole pages only, so a length that is not a whole
+  // number of them is a file cut short (which quick_check may not notice
+  // when the lost bytes were in a row's content).
+  {
+    struct stat info {};
+    sqlite3_stmt* st = nullptr;
+    int64_t pageSize = 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      pageSize = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (::stat(path.c_str(), &info) == 0 && pageSize > 0 && info.st_size % pageSize != 0) {
+      damaged_ = true;
+      error_ = "the database file is damaged: its length (" + std::to_string(info.st_size) +
+               " bytes) is not a whole number of its " + std::to_string(pageSize) + "-byte pages";
+      return false;
+    }
+  }
   {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check(20)", -1, &st, nullptr) != SQLITE_OK) return fail();
@@ -328,7 +346,8 @@ bool SqliteStore::bringUpToDate() {
   if (!columns.empty() && !columns.count("proof")) {
     // Replay bytes move out of the rows into their own table. A replay that
     // proved several entries keeps proving only the best ranked of them.
-    if (!exec("ALTER TABLE ranking ADD COLUMN proof BLOB; ALTER TABLE ranking ADD COLUMN skeleton TEXT;"))
+    if (!exec("ALTER TABLE ranking ADD COLUMN proof BLOB; ALTER TABLE ranking ADD COLUMN skeleton TEXT;"
+              "CREATE TABLE IF NOT EXISTS replays (sha BLOB PRIMARY KEY, bytes BLOB NOT NULL) WITHOUT ROWID;"))
       return rollback();
     if (columns.count("replay")) {
       std::vector<std::pair<std::string, std::vector<uint8_t>>> proofs;
@@ -356,8 +375,7 @@ bool SqliteStore::bringUpToDate() {
       // Statements on the old layout go before the column does.
       for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
       prepared_.clear();
-      if (!exec("CREATE TABLE IF NOT EXISTS replays (sha BLOB PRIMARY KEY, bytes BLOB NOT NULL) WITHOUT ROWID;"
-                "ALTER TABLE ranking DROP COLUMN replay;"))
+      if (!exec("ALTER TABLE ranking DROP COLUMN replay;"))
         return rollback();
     }
   }
@@ -653,14 +671,11 @@ bool SqliteStore::check(std::vector<std::string>& problems) {
   };
   if (!lines("PRAGMA integrity_check(100)", "")) return false;
   if (!problems.empty()) return true;  // the checks below read what may be damaged
-  if (!lines("SELECT count(*) FROM ("
-             " SELECT tree, depth, bucket, n FROM rank_counts WHERE n <> 0 EXCEPT"
-             " SELECT t, d, score >> (4 * d), count(*) FROM ranking, rank_trees, rank_depths"
+  if (!lines("WITH stored AS (SELECT tree, depth, bucket, n FROM rank_counts WHERE n <> 0),"
+             " counted AS (SELECT t, d, score >> (4 * d), count(*) FROM ranking, rank_trees, rank_depths"
              "  WHERE t = 0 OR proven <> 0 GROUP BY 1, 2, 3)"
-             " + (SELECT count(*) FROM ("
-             " SELECT t, d, score >> (4 * d), count(*) FROM ranking, rank_trees, rank_depths"
-             "  WHERE t = 0 OR proven <> 0 GROUP BY 1, 2, 3 EXCEPT"
-             " SELECT tree, depth, bucket, n FROM rank_counts WHERE n <> 0))",
+             " SELECT (SELECT count(*) FROM (SELECT * FROM stored EXCEPT SELECT * FROM counted))"
+             " + (SELECT count(*) FROM (SELECT * FROM counted EXCEPT SELECT * FROM stored))",
              "score range counts that differ from the entries: "))
     return false;
   if (!lines("SELECT (SELECT count(*) FROM ranking) - (SELECT count(*) FROM name_search)",

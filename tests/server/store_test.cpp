@@ -284,8 +284,234 @@ TEST_P(StoreTest, ALockedDatabaseFailsSoonWithAReason) {
   EXPECT_TRUE(submit(entry("ann", 6000)));
 }
 
+// Ten names tie across the boundary of the first two pages (ranks 96-105):
+// each page starts where the last ended, in submission order within the tie,
+// for the whole ranking and for the proven list alike.
+TEST_P(StoreTest, AScoreTieAcrossAPageBoundaryIsSplitInSubmissionOrder) {
+  for (int i = 0; i < 95; ++i) ASSERT_TRUE(submit(entry("hi" + std::to_string(i), 90000 + i)));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(submit(entry("tie" + std::to_string(i), 50000)));
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(submit(entry("lo" + std::to_string(i), 100 + i)));
+  std::vector<RankingRow> all;
+  for (int64_t offset : {0, 100}) {
+    auto rows = page({offset, 100, "", false});
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  ASSERT_EQ(all.size(), 145u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(all[95 + i].name, "tie" + std::to_string(i));
+    EXPECT_EQ(all[95 + i].rank, 96 + i);
+  }
+  EXPECT_EQ(page({100, 1, "", false})[0].name, "tie5");
+  EXPECT_EQ(page({99, 2, "", false})[1].name, "tie5");
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].rank, static_cast<int64_t>(i) + 1);
+  RankingRow row;
+  bool found = false;
+  ASSERT_TRUE(store_->find("tie7", row, found));
+  EXPECT_EQ(row.rank, 103);
+  // The proven list splits the same tie at its own boundary (here: 3 a page).
+  for (int i : {2, 4, 6, 8}) ASSERT_TRUE(markProven("tie" + std::to_string(i), {50000, 0, 1, 1}, {uint8_t(i)}));
+  auto first = page({0, 3, "", true}), second = page({3, 3, "", true});
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[2].name, "tie6");
+  EXPECT_EQ(second[0].name, "tie8");
+  EXPECT_EQ(second[0].rank, 104);
+}
+
+TEST_P(StoreTest, OneReplayProvesOneEntry) {
+  // Two names with the same entry, and a third that never played it.
+  ASSERT_TRUE(submit(entry("ann", 5000, 4, 2)));
+  ASSERT_TRUE(submit(entry("bob", 5000, 4, 2)));
+  const std::vector<uint8_t> replay(151244, 0x5a), other(151244, 0x5b);
+  ASSERT_TRUE(markProven("ann", {5000, 0, 4, 2}, replay));
+  std::string owner;
+  EXPECT_FALSE(markProven("bob", {5000, 0, 4, 2}, replay, &owner));
+  EXPECT_EQ(owner, "ann");
+  ASSERT_TRUE(store_->proofOwner(replay, owner));
+  EXPECT_EQ(owner, "ann");
+  ASSERT_TRUE(store_->proofOwner(other, owner));
+  EXPECT_EQ(owner, "");
+  // The same replay again for its own entry changes nothing.
+  EXPECT_TRUE(markProven("ann", {5000, 0, 4, 2}, replay));
+  EXPECT_EQ(pageResult({0, 100, "", true}).matchCount, 1);
+  // A better entry drops the proof and its bytes; the replay is free again.
+  ASSERT_TRUE(submit(entry("ann", 6000, 4, 2)));
+  ASSERT_TRUE(store_->proofOwner(replay, owner));
+  EXPECT_EQ(owner, "");
+  EXPECT_TRUE(markProven("bob", {5000, 0, 4, 2}, replay));
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(store_->replayOf("bob", kept));
+  EXPECT_EQ(kept, replay);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(store_->check(problems)) << store_->error();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// Turns on when the name rules give look-alikes one skeleton.
+TEST_P(StoreTest, ANewNameTooLikeAStoredOneIsRefused) {
+  if (nameSkeleton("AIice") != nameSkeleton("Alice"))
+    GTEST_SKIP() << "nameSkeleton does not yet make \"AIice\" (capital I) and \"Alice\" one skeleton";
+  ASSERT_TRUE(submit(entry("Alice", 5000)));
+  SubmitResult result;
+  ASSERT_TRUE(store_->submit(entry("AIice", 9000), 1, result)) << store_->error();
+  EXPECT_FALSE(result.stored);
+  EXPECT_EQ(result.tooLike, "Alice");
+  // The stored name still improves its own entry.
+  EXPECT_TRUE(submit(entry("Alice", 6000)));
+  auto rows = page({});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].entry.scoreLow, 6000u);
+}
+
+// Loaded in one transaction and read back in ranking order, a name keeping
+// its best line; the range counts agree with the rows.
+TEST_P(StoreTest, BulkLoadKeepsEachNamesBestAndTheCounts) {
+  ASSERT_TRUE(submit(entry("old", 700)));
+  ASSERT_TRUE(store_->beginBulk()) << store_->error();
+  for (int i = 0; i < 5000; ++i) ASSERT_TRUE(store_->bulkPut(entry("b" + std::to_string(i % 3000), 1000 + i), i));
+  ASSERT_TRUE(store_->bulkPut(entry("old", 600), 1));  // lower: kept out
+  ASSERT_TRUE(store_->commitBulk()) << store_->error();
+  int64_t size = 0;
+  ASSERT_TRUE(store_->size(size));
+  EXPECT_EQ(size, 3001);
+  std::vector<RankingRow> rows;
+  ASSERT_TRUE(store_->forEach([&](const RankingRow& r) {
+    rows.push_back(r);
+    return true;
+  }));
+  ASSERT_EQ(rows.size(), 3001u);
+  EXPECT_EQ(rows[0].name, "b1999");  // 1000 + 4999
+  EXPECT_EQ(rows[0].entry.scoreLow, 5999u);
+  EXPECT_EQ(rows.back().name, "old");
+  EXPECT_EQ(rows.back().entry.scoreLow, 700u);
+  auto deep = page({2000, 3, "", false});
+  ASSERT_EQ(deep.size(), 3u);
+  EXPECT_EQ(deep[0].name, rows[2000].name);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(store_->check(problems)) << store_->error();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // A load rolled back leaves nothing of itself.
+  ASSERT_TRUE(store_->beginBulk());
+  ASSERT_TRUE(store_->bulkPut(entry("gone", 1), 1));
+  store_->rollbackBulk();
+  ASSERT_TRUE(store_->size(size));
+  EXPECT_EQ(size, 3001);
+}
+
+// A store the earlier layout made (replay bytes in the rows, no counts, one
+// replay proving two entries) opens with every entry and its rank, the best
+// ranked of the two keeping the proof; a count set wrong is what check finds.
+TEST_P(StoreTest, AnOlderStoreIsBroughtUpToDateWithoutLosingEntries) {
+  store_.reset();
+  const std::string replay(151244, 'r');
+  const char* oldTable =
+      "CREATE TABLE ranking (name TEXT PRIMARY KEY, score BIGINT NOT NULL, chain INTEGER NOT NULL,"
+      " best_fever_chain INTEGER NOT NULL, date TEXT NOT NULL, submitted BIGINT NOT NULL,"
+      " proven INTEGER NOT NULL DEFAULT 0, replay BYTEA)";
+  const std::string rows =
+      "INSERT INTO ranking VALUES ('ann', 900, 4, 2, ' 25/03/24', 1, 1, NULL), ('bob', 800, 4, 2, ' 25/03/24', 2, 1, NULL),"
+      " ('cid', 800, 4, 2, ' 25/03/24', 3, 0, NULL), ('dee', 10, 1, 1, ' 25/03/24', 4, 0, NULL)";
+  if (kind() == "sqlite") {
+    for (const char* file : {"ranking.db", "ranking.db-wal", "ranking.db-shm"}) std::filesystem::remove(dir_ / file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "ranking.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, oldTable, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE ranking SET replay = ?1 WHERE proven = 1", -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, replay.data(), static_cast<int>(replay.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  } else {
+    PGconn* c = PQconnectdb(pgConnection.c_str());
+    PQclear(PQexec(c, "DROP TABLE ranking, replays, rank_counts, rank_deltas, ranking_meta CASCADE"));
+    PQclear(PQexec(c, oldTable));
+    PQclear(PQexec(c, rows.c_str()));
+    const char* values[] = {replay.data()};
+    const int lengths[] = {static_cast<int>(replay.size())}, binary[] = {1};
+    PQclear(PQexecParams(c, "UPDATE ranking SET replay = $1 WHERE proven = 1", 1, nullptr, values, lengths, binary, 0));
+    PQfinish(c);
+  }
+  store_ = open();
+  ASSERT_TRUE(store_);
+  auto all = page({});
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].name, "ann");
+  EXPECT_TRUE(all[0].proven);
+  EXPECT_FALSE(all[1].proven);  // bob's proof was ann's replay
+  EXPECT_EQ(all[3].rank, 4);
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(store_->replayOf("ann", kept));
+  EXPECT_EQ(kept, std::vector<uint8_t>(replay.begin(), replay.end()));
+  RankingRow row;
+  bool found = false;
+  ASSERT_TRUE(store_->find("cid", row, found));
+  EXPECT_EQ(row.rank, 3);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(store_->check(problems)) << store_->error();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // Opened again, nothing moves.
+  store_ = open();
+  EXPECT_EQ(page({}).size(), 4u);
+  EXPECT_TRUE(submit(entry("eve", 850)));
+  EXPECT_EQ(page({})[1].name, "eve");
+  const char* wrongCount = "UPDATE rank_counts SET n = n + 1 WHERE tree = 0 AND depth = 0 AND bucket = 10";
+  if (kind() == "sqlite") {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "ranking.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, wrongCount, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  } else {
+    PGconn* c = PQconnectdb(pgConnection.c_str());
+    PQclear(PQexec(c, "SELECT rank_fold()"));
+    PQclear(PQexec(c, wrongCount));
+    PQfinish(c);
+  }
+  problems.clear();
+  ASSERT_TRUE(store_->check(problems)) << store_->error();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("score range counts"), std::string::npos) << problems[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A file cut short or with a page overwritten is found when it is opened,
+// and said to be damaged, before anything is read from it or written to it.
+TEST(StoreOpening, ADamagedSqliteFileIsRefusedAtOpening) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vx-damaged-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "ranking.db").string();
+  for (const char* damage : {"cut", "overwritten"}) {
+    std::filesystem::remove(path);
+    {
+      std::string error;
+      auto store = openRankingStore("sqlite:" + path, error);
+      ASSERT_TRUE(store) << error;
+      ASSERT_TRUE(store->beginBulk());
+      for (int i = 0; i < 3000; ++i) ASSERT_TRUE(store->bulkPut(entry("n" + std::to_string(i), 1000 + i), i));
+      ASSERT_TRUE(store->commitBulk());
+    }
+    const auto size = std::filesystem::file_size(path);
+    if (std::string(damage) == "cut") {
+      std::filesystem::resize_file(path, size - 1);
+    } else {
+      FILE* f = std::fopen(path.c_str(), "r+b");
+      std::fseek(f, static_cast<long>(size / 2 / 4096 * 4096), SEEK_SET);
+      const std::string junk(4096, '\x5a');
+      std::fwrite(junk.data(), 1, junk.size(), f);
+      std::fclose(f);
+    }
+    std::string error;
+    bool damaged = false;
+    EXPECT_FALSE(openRankingStore("sqlite:" + path, error, &damaged)) << damage;
+    EXPECT_TRUE(damaged) << damage << ": " << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
+}
 
 TEST(StoreOpening, AnUnreachableOrMissingDatabaseSaysWhy) {
   struct Case {
