@@ -211,7 +211,7 @@ HttpResponse RankingService::list(const std::string& query) {
   view.hasNext = view.rows.size() > static_cast<size_t>(kRowsPerPage);
   if (view.hasNext) view.rows.pop_back();
   HttpResponse r;
-  r.body = rankingPage(view);
+  r.body = render_(view);
   return r;
 }
 
@@ -234,7 +234,7 @@ HttpResponse RankingService::pageAround(const std::string& name, const std::stri
   view.hasNext = view.rows.size() > static_cast<size_t>(kRowsPerPage);
   if (view.hasNext) view.rows.pop_back();
   HttpResponse r;
-  r.body = rankingPage(view);
+  r.body = render_(view);
   return r;
 }
 

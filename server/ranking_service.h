@@ -48,6 +48,10 @@ class RankingService {
 
   HttpResponse handle(const HttpRequest& request);
 
+  // What turns a page's view into its HTML: rankingPage unless replaced
+  // (tests look at the view the page is given).
+  void setPageRenderer(std::function<std::string(const PageView&)> render) { render_ = std::move(render); }
+
  private:
   bool ready(HttpResponse& failure);
   HttpResponse list(const std::string& query);
@@ -64,6 +68,7 @@ class RankingService {
   std::optional<ServerSettings> settings_;
   std::unique_ptr<RankingStore> store_;
   std::unique_ptr<ProofSlots> slots_;
+  std::function<std::string(const PageView&)> render_ = rankingPage;
 };
 
 // Content-Disposition of a download named `filename`: an ASCII fallback
