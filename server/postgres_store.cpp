@@ -16,6 +16,16 @@
 
 namespace {
 
+// Entries above a score: the ranges beside the score's own at each depth
+// and the notes not folded yet, then those of the same score sent first.
+// The rank statement, and the body of the function the lists call per row.
+#define VX_RANK_SQL                                                                                          \
+  " SELECT (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 9) AS v(d) JOIN rank_counts AS c"          \
+  "   ON c.tree = 0 AND c.depth = v.d AND c.bucket > ($1::bigint >> (4 * v.d))"                            \
+  "   AND c.bucket <= (($1::bigint >> (4 * v.d)) | 15))"                                                    \
+  "  + (SELECT coalesce(sum(delta), 0) FROM rank_deltas WHERE tree = 0 AND score > $1::bigint)"             \
+  "  + (SELECT count(*) FROM ranking WHERE score = $1::bigint AND (submitted, name) < ($2::bigint, $3::text)) + 1"
+
 // Made or brought up to date by the first process that opens the store;
 // the others wait for its lock and find everything there.
 constexpr const char* kSchema =
@@ -78,7 +88,10 @@ constexpr const char* kSchema =
     "   INSERT INTO rank_deltas VALUES (0, NEW.score, 1);"
     "   IF NEW.proven <> 0 THEN INSERT INTO rank_deltas VALUES (1, NEW.score, 1); END IF;"
     "  END IF;"
-    "  IF random() < 0.03 AND pg_try_advisory_xact_lock(7919104731) THEN PERFORM rank_fold(); END IF;"
+    // A bulk load folds once at its end: folding inside one long
+    // transaction would read the deltas it deleted before, again and again.
+    "  IF coalesce(current_setting('vx.bulk', true), '') <> 'on' AND random() < 0.03"
+    "   AND pg_try_advisory_xact_lock(7919104731) THEN PERFORM rank_fold(); END IF;"
     "  RETURN NULL;"
     " END $f$;"
     "CREATE OR REPLACE TRIGGER ranking_counted AFTER INSERT OR DELETE OR UPDATE OF score, proven ON ranking"
@@ -92,36 +105,10 @@ constexpr const char* kSchema =
     " END $f$;"
     "CREATE OR REPLACE TRIGGER ranking_proof_dropped AFTER DELETE OR UPDATE OF proof ON ranking"
     " FOR EACH ROW EXECUTE FUNCTION ranking_proof_dropped();"
-    // Entries above a score: the ranges beside the score's own at each depth
-    // and the notes not folded yet, then those of the same score sent first.
-    "CREATE OR REPLACE FUNCTION ranking_rank(s BIGINT, t BIGINT, nm TEXT) RETURNS BIGINT LANGUAGE sql STABLE AS $f$"
-    " SELECT (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 9) AS v(d) JOIN rank_counts AS c"
-    "   ON c.tree = 0 AND c.depth = v.d AND c.bucket > (s >> (4 * v.d)) AND c.bucket <= ((s >> (4 * v.d)) | 15))"
-    "  + (SELECT coalesce(sum(delta), 0) FROM rank_deltas WHERE tree = 0 AND score > s)"
-    "  + (SELECT count(*) FROM ranking WHERE score = s AND (submitted, name) < (t, nm COLLATE \"C\")) + 1"
+    "CREATE OR REPLACE FUNCTION ranking_rank(BIGINT, BIGINT, TEXT) RETURNS BIGINT LANGUAGE sql STABLE AS $f$"
+    VX_RANK_SQL
     " $f$;"
-    // The walk down the ranges to the entry at index k (0 for the best).
-    "CREATE OR REPLACE FUNCTION ranking_score_at(t SMALLINT, k BIGINT, OUT score BIGINT, OUT before BIGINT)"
-    " LANGUAGE plpgsql STABLE AS $f$"
-    " DECLARE b BIGINT := 0; d INTEGER; r RECORD; moved BOOLEAN;"
-    " BEGIN"
-    "  FOR d IN REVERSE 9..0 LOOP"
-    "   moved := false;"
-    "   FOR r IN SELECT x.bucket, sum(x.n) AS n FROM ("
-    "     SELECT c.bucket, c.n FROM rank_counts AS c WHERE c.tree = t AND c.depth = d"
-    "      AND c.bucket BETWEEN b * 16 AND b * 16 + 15"
-    "     UNION ALL SELECT e.score >> (4 * d), e.delta FROM rank_deltas AS e"
-    "      WHERE e.tree = t AND (e.score >> (4 * d)) BETWEEN b * 16 AND b * 16 + 15) AS x"
-    "    GROUP BY x.bucket ORDER BY x.bucket DESC LOOP"
-    "    IF r.n > 0 THEN"
-    "     IF k < r.n THEN b := r.bucket; moved := true; EXIT; END IF;"
-    "     k := k - r.n;"
-    "    END IF;"
-    "   END LOOP;"
-    "   IF NOT moved THEN RETURN; END IF;"
-    "  END LOOP;"
-    "  score := b; before := k;"
-    " END $f$;"
+    "DROP FUNCTION IF EXISTS ranking_score_at(SMALLINT, BIGINT);"
     "COMMIT;";
 
 // The substring index, where the role may make the extension; otherwise a
@@ -157,11 +144,19 @@ const Prepared kStatements[] = {
      " WHERE EXCLUDED.score > r.score"},
     {"skeleton_owner", "SELECT name FROM ranking WHERE skeleton = $1"},
     {"row", "SELECT " VX_COLUMNS " FROM ranking WHERE name = $1"},
-    {"rank", "SELECT ranking_rank($1::bigint, $2::bigint, $3)"},
+    {"rank", VX_RANK_SQL},
     {"size",
      "SELECT (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE tree = $1::smallint AND depth = 9)"
      " + (SELECT coalesce(sum(delta), 0) FROM rank_deltas WHERE tree = $1::smallint)"},
-    {"score_at", "SELECT score, before FROM ranking_score_at($1::smallint, $2::bigint)"},
+    // The ranges inside one range, with the notes not folded yet.
+    {"children",
+     "SELECT bucket, sum(n) FROM ("
+     " SELECT bucket, n FROM rank_counts WHERE tree = $1::smallint AND depth = $2::smallint"
+     "  AND bucket BETWEEN $3::bigint * 16 AND $3::bigint * 16 + 15"
+     " UNION ALL SELECT score >> (4 * $2::integer), delta FROM rank_deltas"
+     "  WHERE tree = $1::smallint AND score BETWEEN ($3::bigint * 16) << (4 * $2::integer)"
+     "  AND (($3::bigint * 16 + 16) << (4 * $2::integer)) - 1) AS x"
+     " GROUP BY bucket ORDER BY bucket DESC"},
     {"key_at",
      "SELECT submitted, name FROM ranking WHERE score = $1::bigint ORDER BY submitted, name LIMIT 1 OFFSET $2::bigint"},
     {"proven_key_at",
@@ -181,14 +176,19 @@ const Prepared kStatements[] = {
      " ORDER BY score DESC, submitted, name LIMIT $4::bigint"},
     // Three characters or more: LIKE with every wildcard escaped, which the
     // trigram index answers.
-    {"search_count", "SELECT count(*) FROM (SELECT 1 FROM ranking WHERE name LIKE $1 LIMIT $2::bigint) AS h"},
+    // (The hits are found first and counted up to the limit; a LIMIT over
+    // the search itself would have the plan hope for hits early in the table.)
+    {"search_count",
+     "WITH h AS MATERIALIZED (SELECT 1 FROM ranking WHERE name LIKE $1)"
+     " SELECT count(*) FROM (SELECT 1 FROM h LIMIT $2::bigint) AS l"},
     {"search",
      "SELECT *, ranking_rank(score, submitted, name) FROM (SELECT " VX_COLUMNS ", count(*) OVER () FROM ranking"
      " WHERE name LIKE $1 AND ($2::integer = 0 OR proven = 1)"
      " ORDER BY score DESC, submitted, name LIMIT $3::bigint OFFSET $4::bigint) AS h"},
     // Fewer: the names that start with it, from the name's own index.
     {"prefix_count",
-     "SELECT count(*) FROM (SELECT 1 FROM ranking WHERE name >= $1 AND name < $2 LIMIT $3::bigint) AS h"},
+     "WITH h AS MATERIALIZED (SELECT 1 FROM ranking WHERE name >= $1 AND name < $2)"
+     " SELECT count(*) FROM (SELECT 1 FROM h LIMIT $3::bigint) AS l"},
     {"prefix",
      "SELECT *, ranking_rank(score, submitted, name) FROM (SELECT " VX_COLUMNS ", count(*) OVER () FROM ranking"
      " WHERE name >= $1 AND name < $2 AND ($3::integer = 0 OR proven = 1)"
@@ -201,7 +201,7 @@ const Prepared kStatements[] = {
      "  ON CONFLICT DO NOTHING)"
      " SELECT count(*) FROM marked"},
     {"replay",
-     "SELECT p.bytes FROM ranking AS r JOIN replays AS p ON p.sha = r.proof WHERE r.name = $1 AND r.proven = 1"},
+     "SELECT bytes FROM replays WHERE sha = (SELECT proof FROM ranking WHERE name = $1 AND proven = 1)"},
     {"bulk",
      "INSERT INTO ranking AS r (name, score, chain, best_fever_chain, date, submitted, proven, proof, skeleton)"
      " SELECT u.n, u.s, u.c, u.a, u.d, u.t, 0, NULL,"
@@ -514,13 +514,19 @@ bool PostgresStore::orderedPage(const PageRequest& request, PageResult& result) 
     VX_PG_RUN(r, "size", p);
     result.matchCount = number(r.get(), 0, 0);
   }
-  Params at;
-  at.add(tree).add(request.offset);
-  VX_PG_RUN(found, "score_at", at);
-  if (PQntuples(found.get()) != 1 || PQgetisnull(found.get(), 0, 0)) return true;
-  const int64_t score = number(found.get(), 0, 0);
+  bool found = false;
+  int64_t score = 0, before = 0;
+  const RangeChildren children = [&](int depth, int64_t parent, std::vector<std::pair<int64_t, int64_t>>& out) {
+    Params c;
+    c.add(tree).add(int64_t{depth}).add(parent);
+    VX_PG_RUN(r, "children", c);
+    for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(number(r.get(), i, 0), number(r.get(), i, 1));
+    return true;
+  };
+  if (!findScoreAt(request.offset, children, found, score, before)) return false;
+  if (!found) return true;
   Params k;
-  k.add(score).add(number(found.get(), 0, 1));
+  k.add(score).add(before);
   VX_PG_RUN(key, tree ? "proven_key_at" : "key_at", k);
   if (PQntuples(key.get()) != 1) return true;  // the counts ran ahead of the rows: none to show
   Params rows;
@@ -621,7 +627,7 @@ bool PostgresStore::replayOf(const std::string& name, std::vector<uint8_t>& repl
 
 bool PostgresStore::beginBulk() {
   bulk_.clear();
-  return ready() && exec("BEGIN");
+  return ready() && exec("BEGIN") && exec("SET LOCAL vx.bulk = 'on'");
 }
 
 bool PostgresStore::bulkPut(const Submission& s, int64_t submittedMicros) {
@@ -666,9 +672,11 @@ bool PostgresStore::flushBulk() {
   return true;
 }
 
+// The planner's statistics are made again for what was loaded.
 bool PostgresStore::commitBulk() {
   if (!flushBulk()) return false;
-  return exec("COMMIT");
+  return exec("SELECT pg_advisory_xact_lock(7919104731)") && exec("SELECT rank_fold()") && exec("COMMIT") &&
+         exec("ANALYZE ranking") && exec("ANALYZE rank_counts");
 }
 
 void PostgresStore::rollbackBulk() {
@@ -734,4 +742,49 @@ bool PostgresStore::check(std::vector<std::string>& problems) {
     if (number(r.get(), 0, 0) != 0) problems.push_back(probe.label + text(r.get(), 0, 0));
   }
   return true;
+}
+
+bool PostgresStore::queryPlans(std::vector<std::pair<std::string, std::string>>& plans) {
+  if (!ready()) return false;
+  struct Sample {
+    const char* statement;
+    std::vector<std::string> values;
+  };
+  const Sample samples[] = {
+      {"submit", {"plan", "5000", "1", "1", " 25/03/24", "1", "plan"}},
+      {"skeleton_owner", {"plan"}},
+      {"row", {"plan"}},
+      {"rank", {"5000", "1", "plan"}},
+      {"size", {"0"}},
+      {"children", {"0", "3", "1"}},
+      {"key_at", {"5000", "0"}},
+      {"proven_key_at", {"5000", "0"}},
+      {"from_key", {"5000", "1", "plan", "101"}},
+      {"proven_from_key", {"5000", "1", "plan", "101"}},
+      {"search_count", {"%m12345%", "10001"}},
+      {"search", {"%m12345%", "0", "101", "0"}},
+      {"prefix_count", {"m1", "m2", "10001"}},
+      {"prefix", {"m1", "m2", "0", "101", "0"}},
+      {"replay", {"plan"}},
+  };
+  // The plan of the first executions (made for their values) and the one
+  // kept after them (made for any values).
+  for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+    if (!exec((std::string("SET plan_cache_mode = ") + mode).c_str())) return false;
+    for (const Sample& sample : samples) {
+      std::string sql = std::string("EXPLAIN EXECUTE ") + sample.statement + "(";
+      for (size_t i = 0; i < sample.values.size(); ++i) {
+        char* quoted = PQescapeLiteral(conn_, sample.values[i].data(), sample.values[i].size());
+        sql += (i ? ", " : "") + std::string(quoted ? quoted : "NULL");
+        PQfreemem(quoted);
+      }
+      sql += ")";
+      Result r(PQexec(conn_, sql.c_str()), PQclear);
+      if (failed(r.get())) return false;
+      std::string plan;
+      for (int i = 0; i < PQntuples(r.get()); ++i) plan += text(r.get(), i, 0) + "\n";
+      plans.emplace_back(std::string(sample.statement) + " (" + mode + ")", plan);
+    }
+  }
+  return exec("SET plan_cache_mode = auto");
 }

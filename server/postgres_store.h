@@ -29,6 +29,7 @@ class PostgresStore : public RankingStore {
   void rollbackBulk() override;
   bool forEach(const std::function<bool(const RankingRow&)>& visit) override;
   bool check(std::vector<std::string>& problems) override;
+  bool queryPlans(std::vector<std::pair<std::string, std::string>>& plans) override;
 
  private:
   struct Params;

@@ -137,7 +137,7 @@ constexpr const char* kMarkProven =
     "UPDATE ranking SET proven = 1, proof = ?1 WHERE name = ?2 AND score = ?3 AND chain = ?4"
     " AND best_fever_chain = ?5";
 constexpr const char* kReplay =
-    "SELECT p.bytes FROM ranking AS r JOIN replays AS p ON p.sha = r.proof WHERE r.name = ?1 AND r.proven = 1";
+    "SELECT bytes FROM replays WHERE sha = (SELECT proof FROM ranking WHERE name = ?1 AND proven = 1)";
 constexpr const char* kAll = "SELECT " VX_COLUMNS " FROM ranking ORDER BY score DESC, submitted, name";
 
 // One use of a prepared statement: binds in order, and resets it however
@@ -691,5 +691,35 @@ bool SqliteStore::check(std::vector<std::string>& problems) {
     problems.push_back(std::string("the name search index: ") + (message ? message : sqlite3_errmsg(db_)));
   }
   sqlite3_free(message);
+  return true;
+}
+
+bool SqliteStore::queryPlans(std::vector<std::pair<std::string, std::string>>& plans) {
+  const std::pair<const char*, const char*> statements[] = {
+      {"submit", kSubmit},          {"skeleton owner", kSkeletonOwner},
+      {"row", kRow},                {"rank", kRank},
+      {"size", kTreeSize},          {"range children", kChildren},
+      {"key at", kKeyAt},           {"proven key at", kProvenKeyAt},
+      {"page from key", kFromKey},  {"page below", kBelow},
+      {"proven from key", kProvenFromKey}, {"proven below", kProvenBelow},
+      {"search count", kSearchCount}, {"search", kSearch},
+      {"prefix count", kPrefixCount}, {"prefix", kPrefix},
+      {"proof owner", kProofOwner}, {"mark proven", kMarkProven},
+      {"replay", kReplay},
+  };
+  for (const auto& [what, sql] : statements) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, (std::string("EXPLAIN QUERY PLAN ") + sql).c_str(), -1, &st, nullptr) != SQLITE_OK)
+      return fail();
+    std::string plan;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* detail = sqlite3_column_text(st, 3);
+      plan += std::string(detail ? reinterpret_cast<const char*>(detail) : "") + "\n";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail(rc);
+    plans.emplace_back(what, plan);
+  }
   return true;
 }

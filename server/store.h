@@ -110,6 +110,11 @@ class RankingStore {
   // rows; problems are added one a line, empty when the store is sound.
   virtual bool check(std::vector<std::string>& problems) = 0;
 
+  // The plan the database makes for each statement a request runs, with
+  // sample values: (what, plan text). For the tests and the admin tool, to
+  // see that no request reads the whole ranking.
+  virtual bool queryPlans(std::vector<std::pair<std::string, std::string>>& plans) = 0;
+
   const std::string& error() const { return error_; }
   // The last failure was the database reporting damage (not a lock or a lost
   // connection).

@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -472,6 +474,96 @@ TEST_P(StoreTest, AnOlderStoreIsBroughtUpToDateWithoutLosingEntries) {
   ASSERT_TRUE(store_->check(problems)) << store_->error();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("score range counts"), std::string::npos) << problems[0];
+}
+
+// Whether a plan reads the whole ranking (or its counts): a full scan of
+// the table or of one of its indexes, where SQLite's plan says SCAN and
+// PostgreSQL's says Seq Scan, or an index scan without a condition.
+std::string wholeRankingRead(const std::string& kind, const std::string& plan) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < plan.size();) {
+    size_t end = plan.find('\n', at);
+    lines.push_back(plan.substr(at, end - at));
+    at = end == std::string::npos ? plan.size() : end + 1;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (kind == "sqlite") {
+      for (const char* table : {"SCAN ranking", "SCAN r ", "SCAN r\n", "SCAN rank_counts", "SCAN c "})
+        if ((line + "\n").starts_with(table) || line == std::string(table).substr(0, std::strlen(table) - 1))
+          return line;
+      continue;
+    }
+    for (const char* table : {" on ranking", " on rank_counts"}) {
+      const size_t on = line.find(table);
+      if (on == std::string::npos) continue;
+      const char after = on + std::strlen(table) < line.size() ? line[on + std::strlen(table)] : ' ';
+      if (after == '_') continue;  // another table whose name starts so
+      if (line.find("Seq Scan") != std::string::npos) return line;
+      if (line.find("Index") == std::string::npos || line.find("Bitmap Heap") != std::string::npos) continue;
+      // An index scan needs its condition among the node's own lines.
+      bool condition = false;
+      for (size_t j = i + 1; j < lines.size() && lines[j].find("->") == std::string::npos; ++j)
+        if (lines[j].find("Index Cond") != std::string::npos) condition = true;
+      if (!condition) return line;
+    }
+  }
+  return "";
+}
+
+// At 100,000 names (1 in 1000 proven), every statement a request runs walks
+// an index to its rows; the answers at that size stay right.
+TEST_P(StoreTest, NoRequestReadsTheWholeRankingAtAHundredThousandNames) {
+  constexpr int kNames = 100000;
+  // One statement in one transaction; the store's triggers count each row.
+  const std::string fill =
+      "INSERT INTO ranking (name, score, chain, best_fever_chain, date, submitted, proven)"
+      " SELECT 'm' || x, (CAST(x AS BIGINT) * 7919 * 104729) % 99999999999, 3, 1, ' 25/03/24', x, CASE WHEN x % 1000 = 0 THEN 1 ELSE 0 END FROM ";
+  if (kind() == "sqlite") {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "ranking.db").c_str(), &db), SQLITE_OK);
+    const std::string sql = "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 99999) " +
+                            fill + "c";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  } else {
+    PGconn* c = PQconnectdb(pgConnection.c_str());
+    PQclear(PQexec(c, "BEGIN; SET LOCAL vx.bulk = 'on'"));  // as a bulk load: one fold at the end
+    PGresult* r = PQexec(c, (fill + "generate_series(0, 99999) AS x").c_str());
+    ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+    PQclear(r);
+    PQclear(PQexec(c, "SELECT rank_fold(); COMMIT; ANALYZE"));
+    PQfinish(c);
+  }
+  store_ = open();  // plans from a fresh connection, as a starting worker makes them
+  std::vector<std::pair<std::string, std::string>> plans;
+  ASSERT_TRUE(store_->queryPlans(plans)) << store_->error();
+  ASSERT_FALSE(plans.empty());
+  for (const auto& [what, plan] : plans) EXPECT_EQ(wholeRankingRead(kind(), plan), "") << what << ":\n" << plan;
+
+  // A deep page and a rank agree with the order itself.
+  std::vector<RankingRow> order;
+  ASSERT_TRUE(store_->forEach([&](const RankingRow& r) {
+    order.push_back(r);
+    return true;
+  }));
+  ASSERT_EQ(order.size(), static_cast<size_t>(kNames));
+  auto deep = page({77777, 3, "", false});
+  ASSERT_EQ(deep.size(), 3u);
+  EXPECT_EQ(deep[0].name, order[77777].name);
+  EXPECT_EQ(deep[2].name, order[77779].name);
+  RankingRow row;
+  bool found = false;
+  ASSERT_TRUE(store_->find(order[54321].name, row, found));
+  EXPECT_EQ(row.rank, 54322);
+  auto proven = pageResult({50, 100, "", true});
+  EXPECT_EQ(proven.matchCount, 100);
+  ASSERT_EQ(proven.rows.size(), 50u);
+  const auto at = std::find_if(order.begin(), order.end(), [&](const RankingRow& r) { return r.name == proven.rows[0].name; });
+  EXPECT_EQ(proven.rows[0].rank, at - order.begin() + 1);
+  auto hits = pageResult({0, 100, "m1234", false});
+  EXPECT_EQ(hits.matchCount, 11);  // m1234, m12340..m12349
+  EXPECT_TRUE(pageResult({0, 100, "m1", false}).tooManyHits);  // 11,111 names start so
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgres"),
