@@ -27,7 +27,7 @@ if [ "$STORE" = postgres ]; then
 else
   database="sqlite:$work/ranking.db"
 fi
-printf '[SERVER]\nDATABASE=%s\nSETTINGS=%s\nGAME=%s\n' "$database" "$work/ranking.ini" "${GAME_DIR:-}" \
+printf '[SERVER]\nDATABASE=%s\nSETTINGS=%s\nGAME=%s\nRUN_FOLDER=%s\n' "$database" "$work/ranking.ini" "${GAME_DIR:-}" "$work/run" \
   > "$work/ranking.conf"
 if [ "$MODE" = fastcgi ]; then
   handler="server.modules = (\"mod_fastcgi\")
