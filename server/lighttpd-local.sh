@@ -34,6 +34,7 @@ if [ "$MODE" = fastcgi ]; then
 fastcgi.server = (\"/ranking/vx_ranking.cgi\" => ((
   \"socket\" => \"$work/fcgi.sock\",
   \"bin-path\" => \"$work/bin/vx_ranking.cgi\",
+  \"min-procs\" => $_procs,
   \"max-procs\" => $_procs,
   \"bin-environment\" => (\"VX_RANKING_CONFIG\" => \"$work/ranking.conf\"),
   \"check-local\" => \"disable\"
@@ -55,6 +56,7 @@ server.pid-file = "$work/lighttpd.pid"
 server.errorlog = "$work/error.log"
 server.max-connections = 1024
 server.max-fds = 4096
+server.max-request-size = 200
 $handler
 CONF
   lighttpd -f "$work/lighttpd.conf" 2>/dev/null && break
