@@ -90,28 +90,31 @@ constexpr const char* kRow = "SELECT " VX_COLUMNS " FROM ranking WHERE name = ?1
 // Entries above a score: the ranges beside the score's own at each depth.
 // Then the entries of the same score that came first.
 constexpr const char* kRank =
-    "SELECT (SELECT coalesce(sum(c.n), 0) FROM rank_depths v JOIN rank_counts c"
-    "  ON c.tree = 0 AND c.depth = v.d AND c.bucket > (?1 >> (4 * v.d)) AND c.bucket <= ((?1 >> (4 * v.d)) | 15))"
+    // (CROSS JOIN keeps the depths outside: each depth one range search.)
+    "SELECT (SELECT coalesce(sum(c.n), 0) FROM rank_depths AS v CROSS JOIN rank_counts AS c"
+    "  WHERE c.tree = 0 AND c.depth = v.d AND c.bucket > (?1 >> (4 * v.d)) AND c.bucket <= ((?1 >> (4 * v.d)) | 15))"
     " + (SELECT count(*) FROM ranking WHERE score = ?1 AND (submitted, name) < (?2, ?3)) + 1";
 constexpr const char* kTreeSize = "SELECT coalesce(sum(n), 0) FROM rank_counts WHERE tree = ?1 AND depth = 9";
 constexpr const char* kChildren =
     "SELECT bucket, n FROM rank_counts WHERE tree = ?1 AND depth = ?2 AND bucket BETWEEN ?3 AND ?4"
     " ORDER BY bucket DESC";
+// The proven list's own statements name its index: the planner would
+// otherwise take the ranking's and skip the unproven rows one by one.
 constexpr const char* kKeyAt =
     "SELECT submitted, name FROM ranking WHERE score = ?1 ORDER BY submitted, name LIMIT 1 OFFSET ?2";
 constexpr const char* kProvenKeyAt =
-    "SELECT submitted, name FROM ranking WHERE score = ?1 AND proven = 1 ORDER BY submitted, name"
-    " LIMIT 1 OFFSET ?2";
+    "SELECT submitted, name FROM ranking INDEXED BY ranking_proven WHERE score = ?1 AND proven = 1"
+    " ORDER BY submitted, name LIMIT 1 OFFSET ?2";
 constexpr const char* kFromKey =
     "SELECT " VX_COLUMNS " FROM ranking WHERE score = ?1 AND (submitted, name) >= (?2, ?3)"
     " ORDER BY submitted, name LIMIT ?4";
 constexpr const char* kBelow =
     "SELECT " VX_COLUMNS " FROM ranking WHERE score < ?1 ORDER BY score DESC, submitted, name LIMIT ?2";
 constexpr const char* kProvenFromKey =
-    "SELECT " VX_COLUMNS " FROM ranking WHERE score = ?1 AND (submitted, name) >= (?2, ?3) AND proven = 1"
+    "SELECT " VX_COLUMNS " FROM ranking INDEXED BY ranking_proven WHERE score = ?1 AND (submitted, name) >= (?2, ?3) AND proven = 1"
     " ORDER BY submitted, name LIMIT ?4";
 constexpr const char* kProvenBelow =
-    "SELECT " VX_COLUMNS " FROM ranking WHERE score < ?1 AND proven = 1"
+    "SELECT " VX_COLUMNS " FROM ranking INDEXED BY ranking_proven WHERE score < ?1 AND proven = 1"
     " ORDER BY score DESC, submitted, name LIMIT ?2";
 // A search of three characters or more goes through the trigram index; the
 // literal test (instr) keeps the answer exact whatever the index matched.

@@ -539,7 +539,18 @@ TEST_P(StoreTest, NoRequestReadsTheWholeRankingAtAHundredThousandNames) {
   std::vector<std::pair<std::string, std::string>> plans;
   ASSERT_TRUE(store_->queryPlans(plans)) << store_->error();
   ASSERT_FALSE(plans.empty());
-  for (const auto& [what, plan] : plans) EXPECT_EQ(wholeRankingRead(kind(), plan), "") << what << ":\n" << plan;
+  for (const auto& [what, plan] : plans) {
+    EXPECT_EQ(wholeRankingRead(kind(), plan), "") << what << ":\n" << plan;
+    // The counts are read a depth at a time, never all of one tree.
+    if (plan.find("rank_counts") != std::string::npos || plan.find(" c ") != std::string::npos) {
+      const bool sqliteByDepth = plan.find("depth=") != std::string::npos || plan.find("SEARCH c") == std::string::npos;
+      const bool pgByDepth = plan.find("depth = ") != std::string::npos || plan.find("rank_counts") == std::string::npos;
+      EXPECT_TRUE(kind() == "sqlite" ? sqliteByDepth : pgByDepth) << what << ":\n" << plan;
+    }
+    // The proven list walks its own index, not the ranking's past unproven rows.
+    if (what.find("proven") == 0 && what.find("mark") == std::string::npos)
+      EXPECT_NE(plan.find("ranking_proven"), std::string::npos) << what << ":\n" << plan;
+  }
 
   // A deep page and a rank agree with the order itself.
   std::vector<RankingRow> order;
