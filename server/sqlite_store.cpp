@@ -23,6 +23,8 @@ constexpr const char* kRankingTable =
     " date TEXT NOT NULL, submitted INTEGER NOT NULL,"
     " proven INTEGER NOT NULL DEFAULT 0, proof BLOB, skeleton TEXT);";
 
+#define VX_NOT_BULK "NOT EXISTS (SELECT 1 FROM ranking_meta WHERE key = 'bulk')"
+
 constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS ranking_order ON ranking (score DESC, submitted, name, proven);"
     "CREATE INDEX IF NOT EXISTS ranking_proven ON ranking (score DESC, submitted, name) WHERE proven = 1;"
@@ -38,19 +40,23 @@ constexpr const char* kSchema =
     "INSERT OR IGNORE INTO rank_trees VALUES (0), (1);"
     "CREATE VIRTUAL TABLE IF NOT EXISTS name_search USING fts5(name, tokenize = 'trigram case_sensitive 1');"
     "CREATE TABLE IF NOT EXISTS ranking_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    // A bulk load (the 'bulk' mark, inside its own transaction) counts once
+    // at its end instead of at every row.
+    "DROP TRIGGER IF EXISTS ranking_added; DROP TRIGGER IF EXISTS ranking_changed;"
+    "DROP TRIGGER IF EXISTS ranking_removed;"
     "CREATE TRIGGER IF NOT EXISTS ranking_added AFTER INSERT ON ranking BEGIN"
     " INSERT INTO name_search (name) VALUES (new.name);"
     " INSERT INTO rank_counts (tree, depth, bucket, n)"
-    "  SELECT t, d, new.score >> (4 * d), 1 FROM rank_trees, rank_depths WHERE t = 0 OR new.proven <> 0"
+    "  SELECT t, d, new.score >> (4 * d), 1 FROM rank_trees, rank_depths WHERE (t = 0 OR new.proven <> 0) AND " VX_NOT_BULK
     "  ON CONFLICT (tree, depth, bucket) DO UPDATE SET n = n + excluded.n;"
     " END;"
     "CREATE TRIGGER IF NOT EXISTS ranking_changed AFTER UPDATE OF score, proven ON ranking"
     " WHEN old.score <> new.score OR old.proven <> new.proven BEGIN"
     " INSERT INTO rank_counts (tree, depth, bucket, n)"
-    "  SELECT t, d, old.score >> (4 * d), -1 FROM rank_trees, rank_depths WHERE t = 0 OR old.proven <> 0"
+    "  SELECT t, d, old.score >> (4 * d), -1 FROM rank_trees, rank_depths WHERE (t = 0 OR old.proven <> 0) AND " VX_NOT_BULK
     "  ON CONFLICT (tree, depth, bucket) DO UPDATE SET n = n + excluded.n;"
     " INSERT INTO rank_counts (tree, depth, bucket, n)"
-    "  SELECT t, d, new.score >> (4 * d), 1 FROM rank_trees, rank_depths WHERE t = 0 OR new.proven <> 0"
+    "  SELECT t, d, new.score >> (4 * d), 1 FROM rank_trees, rank_depths WHERE (t = 0 OR new.proven <> 0) AND " VX_NOT_BULK
     "  ON CONFLICT (tree, depth, bucket) DO UPDATE SET n = n + excluded.n;"
     " END;"
     "CREATE TRIGGER IF NOT EXISTS ranking_proof_dropped AFTER UPDATE OF proof ON ranking"
@@ -60,21 +66,18 @@ constexpr const char* kSchema =
     "CREATE TRIGGER IF NOT EXISTS ranking_removed AFTER DELETE ON ranking BEGIN"
     " DELETE FROM name_search WHERE name = old.name;"
     " INSERT INTO rank_counts (tree, depth, bucket, n)"
-    "  SELECT t, d, old.score >> (4 * d), -1 FROM rank_trees, rank_depths WHERE t = 0 OR old.proven <> 0"
+    "  SELECT t, d, old.score >> (4 * d), -1 FROM rank_trees, rank_depths WHERE (t = 0 OR old.proven <> 0) AND " VX_NOT_BULK
     "  ON CONFLICT (tree, depth, bucket) DO UPDATE SET n = n + excluded.n;"
     " DELETE FROM replays WHERE sha = old.proof;"
     " END;";
 
-constexpr const char* kRebuildCounts =
-    "DELETE FROM rank_counts;"
-    "INSERT INTO rank_counts (tree, depth, bucket, n)"
-    " SELECT t, d, score >> (4 * d), count(*) FROM ranking, rank_trees, rank_depths"
-    " WHERE t = 0 OR proven <> 0 GROUP BY t, d, score >> (4 * d);"
+constexpr const char* kRebuildSearch =
     "DELETE FROM name_search;"
     "INSERT INTO name_search (name) SELECT name FROM ranking;";
 
-// Version 2: counts, search index, replays by SHA-256, skeletons.
-constexpr const char* kSchemaVersion = "2";
+// Version 3: counts (not kept row by row in a bulk load), search index,
+// replays by SHA-256, skeletons.
+constexpr const char* kSchemaVersion = "3";
 
 #define VX_COLUMNS "name, score, chain, best_fever_chain, date, proven, submitted"
 
@@ -383,7 +386,7 @@ bool SqliteStore::bringUpToDate() {
     }
   }
   if (!exec(kSchema)) return rollback();
-  if (meta("schema") != kSchemaVersion && !exec(kRebuildCounts)) return rollback();
+  if (meta("schema") != kSchemaVersion && (!exec(kRebuildSearch) || !rebuildCounts())) return rollback();
   if (meta("skeleton_probe") != probe && !makeSkeletons()) return rollback();
   {
     Use set{statement("INSERT OR REPLACE INTO ranking_meta (key, value) VALUES ('schema', ?1), ('skeleton_probe', ?2)")};
@@ -631,22 +634,75 @@ bool SqliteStore::replayOf(const std::string& name, std::vector<uint8_t>& replay
   return rc == SQLITE_ROW || rc == SQLITE_DONE || fail(rc);
 }
 
-bool SqliteStore::beginBulk() { return exec("BEGIN IMMEDIATE"); }
-
-bool SqliteStore::bulkPut(const Submission& s, int64_t submittedMicros) {
-  std::string skeleton = nameSkeleton(s.name), owner;
-  if (!nameOfSkeleton(skeleton, owner)) return false;
-  Use use{statement(kSubmit)};
-  if (!use) return false;
-  use.bind(s.name).bind(scoreKey(s.entry)).bind(int64_t{s.entry.chain}).bind(int64_t{s.entry.bestFeverChain});
-  use.bind(s.date).bind(submittedMicros);
-  if (owner.empty() || owner == s.name) use.bind(skeleton);
-  else use.bindNull();
-  const int rc = use.step();
-  return rc == SQLITE_DONE || fail(rc);
+bool SqliteStore::beginBulk() {
+  // A large page cache, so a long load rarely writes out pages it changes again.
+  if (!exec("PRAGMA cache_size = -262144") || !exec("BEGIN IMMEDIATE")) return false;
+  if (exec("INSERT OR REPLACE INTO ranking_meta (key, value) VALUES ('bulk', '1')")) return true;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
-bool SqliteStore::commitBulk() { return exec("COMMIT"); }
+// The counts made again from the rows in one walk of the ranking's index:
+// scores come best first, so each depth's ranges come one after another and
+// a running count per depth is all it takes.
+bool SqliteStore::rebuildCounts() {
+  if (!exec("DELETE FROM rank_counts")) return false;
+  struct Run {
+    int64_t bucket = -1, n = 0;
+  };
+  Run runs[2][kRangeDepths];
+  auto emit = [&](int tree, int depth) {
+    Run& run = runs[tree][depth];
+    if (run.n == 0) return true;
+    Use put{statement("INSERT INTO rank_counts (tree, depth, bucket, n) VALUES (?1, ?2, ?3, ?4)")};
+    if (!put) return false;
+    put.bind(int64_t{tree}).bind(int64_t{depth}).bind(run.bucket).bind(run.n);
+    const int rc = put.step();
+    run.n = 0;
+    return rc == SQLITE_DONE || fail(rc);
+  };
+  Use all{statement("SELECT score, proven FROM ranking ORDER BY score DESC, submitted, name")};
+  if (!all) return false;
+  int rc;
+  while ((rc = all.step()) == SQLITE_ROW) {
+    const int64_t score = all.integer(0);
+    const bool proven = all.integer(1) != 0;
+    for (int tree = 0; tree < (proven ? 2 : 1); ++tree)
+      for (int depth = 0; depth < kRangeDepths; ++depth) {
+        const int64_t bucket = score >> (kRangeBits * depth);
+        Run& run = runs[tree][depth];
+        if (run.bucket != bucket && !emit(tree, depth)) return false;
+        run.bucket = bucket;
+        ++run.n;
+      }
+  }
+  if (rc != SQLITE_DONE) return fail(rc);
+  for (int tree = 0; tree < 2; ++tree)
+    for (int depth = 0; depth < kRangeDepths; ++depth)
+      if (!emit(tree, depth)) return false;
+  return true;
+}
+
+bool SqliteStore::bulkPut(const Submission& s, int64_t submittedMicros) {
+  // A skeleton another name holds makes the unique index refuse the row;
+  // then it goes without one.
+  for (bool withSkeleton : {true, false}) {
+    Use use{statement(kSubmit)};
+    if (!use) return false;
+    use.bind(s.name).bind(scoreKey(s.entry)).bind(int64_t{s.entry.chain}).bind(int64_t{s.entry.bestFeverChain});
+    use.bind(s.date).bind(submittedMicros);
+    if (withSkeleton) use.bind(nameSkeleton(s.name));
+    else use.bindNull();
+    const int rc = use.step();
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_CONSTRAINT || !withSkeleton) return fail(rc);
+  }
+  return true;
+}
+
+bool SqliteStore::commitBulk() {
+  return rebuildCounts() && exec("DELETE FROM ranking_meta WHERE key = 'bulk'") && exec("COMMIT");
+}
 
 void SqliteStore::rollbackBulk() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 

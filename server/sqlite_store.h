@@ -39,6 +39,7 @@ class SqliteStore : public RankingStore {
   sqlite3_stmt* statement(const char* sql);
   bool bringUpToDate();
   bool makeSkeletons();
+  bool rebuildCounts();
   bool rankOf(int64_t score, int64_t submitted, const std::string& name, int64_t& rank);
   bool treeSize(int tree, int64_t& count);
   bool orderedPage(const PageRequest& request, PageResult& result);
