@@ -108,7 +108,38 @@ constexpr const char* kSchema =
     "CREATE OR REPLACE FUNCTION ranking_rank(BIGINT, BIGINT, TEXT) RETURNS BIGINT LANGUAGE sql STABLE AS $f$"
     VX_RANK_SQL
     " $f$;"
+    // The ranges inside one range (tree, depth, parent), with the notes not
+    // folded yet; a plain SQL function, so a query that calls it is planned
+    // with its body.
+    "CREATE OR REPLACE FUNCTION rank_children(SMALLINT, SMALLINT, BIGINT, OUT bucket BIGINT, OUT n NUMERIC)"
+    " RETURNS SETOF RECORD LANGUAGE sql STABLE AS $f$"
+    " SELECT x.bucket, sum(x.n) FROM ("
+    "  SELECT c.bucket, c.n FROM rank_counts AS c WHERE c.tree = $1 AND c.depth = $2"
+    "   AND c.bucket BETWEEN $3 * 16 AND $3 * 16 + 15"
+    "  UNION ALL SELECT e.score >> (4 * $2), e.delta FROM rank_deltas AS e"
+    "   WHERE e.tree = $1 AND e.score BETWEEN ($3 * 16) << (4 * $2) AND (($3 * 16 + 16) << (4 * $2)) - 1) AS x"
+    " GROUP BY x.bucket ORDER BY x.bucket DESC"
+    " $f$;"
+    // The walk down the ranges to the entry at index k (0 for the best): its
+    // score, the entries of that score before it, and the entries in all.
     "DROP FUNCTION IF EXISTS ranking_score_at(SMALLINT, BIGINT);"
+    "CREATE FUNCTION ranking_score_at(t SMALLINT, k BIGINT, OUT score BIGINT, OUT before BIGINT, OUT total BIGINT)"
+    " LANGUAGE plpgsql STABLE AS $f$"
+    " DECLARE b BIGINT := 0; d INTEGER; r RECORD; moved BOOLEAN;"
+    " BEGIN"
+    "  SELECT coalesce(sum(c.n), 0) INTO total FROM rank_children(t, 9::smallint, 0) AS c;"
+    "  FOR d IN REVERSE 9..0 LOOP"
+    "   moved := false;"
+    "   FOR r IN SELECT * FROM rank_children(t, d::smallint, b) LOOP"
+    "    IF r.n > 0 THEN"
+    "     IF k < r.n THEN b := r.bucket; moved := true; EXIT; END IF;"
+    "     k := k - r.n;"
+    "    END IF;"
+    "   END LOOP;"
+    "   IF NOT moved THEN RETURN; END IF;"
+    "  END LOOP;"
+    "  score := b; before := k;"
+    " END $f$;"
     "COMMIT;";
 
 // The substring index, where the role may make the extension; otherwise a
@@ -148,32 +179,27 @@ const Prepared kStatements[] = {
     {"size",
      "SELECT (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE tree = $1::smallint AND depth = 9)"
      " + (SELECT coalesce(sum(delta), 0) FROM rank_deltas WHERE tree = $1::smallint)"},
-    // The ranges inside one range, with the notes not folded yet.
-    {"children",
-     "SELECT bucket, sum(n) FROM ("
-     " SELECT bucket, n FROM rank_counts WHERE tree = $1::smallint AND depth = $2::smallint"
-     "  AND bucket BETWEEN $3::bigint * 16 AND $3::bigint * 16 + 15"
-     " UNION ALL SELECT score >> (4 * $2::integer), delta FROM rank_deltas"
-     "  WHERE tree = $1::smallint AND score BETWEEN ($3::bigint * 16) << (4 * $2::integer)"
-     "  AND (($3::bigint * 16 + 16) << (4 * $2::integer)) - 1) AS x"
-     " GROUP BY bucket ORDER BY bucket DESC"},
-    {"key_at",
-     "SELECT submitted, name FROM ranking WHERE score = $1::bigint ORDER BY submitted, name LIMIT 1 OFFSET $2::bigint"},
-    {"proven_key_at",
-     "SELECT submitted, name FROM ranking WHERE score = $1::bigint AND proven = 1 ORDER BY submitted, name"
-     " LIMIT 1 OFFSET $2::bigint"},
+    {"children", "SELECT * FROM rank_children($1::smallint, $2::smallint, $3::bigint)"},
+    {"page_at", "SELECT score, before, total FROM ranking_score_at($1::smallint, $2::bigint)"},
+    // A page: the entry at the index's place within its score, then on.
     {"from_key",
-     "SELECT * FROM ((SELECT " VX_COLUMNS " FROM ranking WHERE score = $1::bigint"
-     "  AND (submitted, name) >= ($2::bigint, $3) ORDER BY submitted, name LIMIT $4::bigint)"
+     "WITH k AS (SELECT submitted, name FROM ranking WHERE score = $1::bigint ORDER BY submitted, name"
+     "  LIMIT 1 OFFSET $2::bigint)"
+     " SELECT * FROM ((SELECT " VX_COLUMNS " FROM ranking WHERE score = $1::bigint"
+     "  AND (submitted, name) >= ((SELECT submitted FROM k), (SELECT name FROM k)) ORDER BY submitted, name"
+     "  LIMIT $3::bigint)"
      " UNION ALL (SELECT " VX_COLUMNS " FROM ranking WHERE score < $1::bigint"
-     "  ORDER BY score DESC, submitted, name LIMIT $4::bigint)) AS p"
-     " ORDER BY score DESC, submitted, name LIMIT $4::bigint"},
+     "  ORDER BY score DESC, submitted, name LIMIT $3::bigint)) AS p"
+     " ORDER BY score DESC, submitted, name LIMIT $3::bigint"},
     {"proven_from_key",
-     "SELECT *, ranking_rank(score, submitted, name) FROM ((SELECT " VX_COLUMNS " FROM ranking WHERE score = $1::bigint"
-     "  AND (submitted, name) >= ($2::bigint, $3) AND proven = 1 ORDER BY submitted, name LIMIT $4::bigint)"
+     "WITH k AS (SELECT submitted, name FROM ranking WHERE score = $1::bigint AND proven = 1"
+     "  ORDER BY submitted, name LIMIT 1 OFFSET $2::bigint)"
+     " SELECT *, ranking_rank(score, submitted, name) FROM ((SELECT " VX_COLUMNS " FROM ranking"
+     "  WHERE score = $1::bigint AND (submitted, name) >= ((SELECT submitted FROM k), (SELECT name FROM k))"
+     "  AND proven = 1 ORDER BY submitted, name LIMIT $3::bigint)"
      " UNION ALL (SELECT " VX_COLUMNS " FROM ranking WHERE score < $1::bigint AND proven = 1"
-     "  ORDER BY score DESC, submitted, name LIMIT $4::bigint)) AS p"
-     " ORDER BY score DESC, submitted, name LIMIT $4::bigint"},
+     "  ORDER BY score DESC, submitted, name LIMIT $3::bigint)) AS p"
+     " ORDER BY score DESC, submitted, name LIMIT $3::bigint"},
     // Three characters or more: LIKE with every wildcard escaped, which the
     // trigram index answers.
     // (The hits are found first and counted up to the limit; a LIMIT over
@@ -506,31 +532,17 @@ bool PostgresStore::page(const PageRequest& request, PageResult& result) {
   return request.search.empty() ? orderedPage(request, result) : searchPage(request, result);
 }
 
+// Two statements: the walk down the ranges, then the page from its entry.
 bool PostgresStore::orderedPage(const PageRequest& request, PageResult& result) {
   const int64_t tree = request.provenOnly ? 1 : 0;
-  {
-    Params p;
-    p.add(tree);
-    VX_PG_RUN(r, "size", p);
-    result.matchCount = number(r.get(), 0, 0);
-  }
-  bool found = false;
-  int64_t score = 0, before = 0;
-  const RangeChildren children = [&](int depth, int64_t parent, std::vector<std::pair<int64_t, int64_t>>& out) {
-    Params c;
-    c.add(tree).add(int64_t{depth}).add(parent);
-    VX_PG_RUN(r, "children", c);
-    for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(number(r.get(), i, 0), number(r.get(), i, 1));
-    return true;
-  };
-  if (!findScoreAt(request.offset, children, found, score, before)) return false;
-  if (!found) return true;
-  Params k;
-  k.add(score).add(before);
-  VX_PG_RUN(key, tree ? "proven_key_at" : "key_at", k);
-  if (PQntuples(key.get()) != 1) return true;  // the counts ran ahead of the rows: none to show
+  Params at;
+  at.add(tree).add(request.offset);
+  VX_PG_RUN(found, "page_at", at);
+  if (PQntuples(found.get()) != 1) return true;
+  result.matchCount = number(found.get(), 0, 2);
+  if (PQgetisnull(found.get(), 0, 0)) return true;
   Params rows;
-  rows.add(score).add(number(key.get(), 0, 0)).add(text(key.get(), 0, 1)).add(int64_t{request.limit});
+  rows.add(number(found.get(), 0, 0)).add(number(found.get(), 0, 1)).add(int64_t{request.limit});
   VX_PG_RUN(r, tree ? "proven_from_key" : "from_key", rows);
   for (int i = 0; i < PQntuples(r.get()); ++i) {
     RankingRow row = rowOf(r.get(), i);
@@ -757,10 +769,8 @@ bool PostgresStore::queryPlans(std::vector<std::pair<std::string, std::string>>&
       {"rank", {"5000", "1", "plan"}},
       {"size", {"0"}},
       {"children", {"0", "3", "1"}},
-      {"key_at", {"5000", "0"}},
-      {"proven_key_at", {"5000", "0"}},
-      {"from_key", {"5000", "1", "plan", "101"}},
-      {"proven_from_key", {"5000", "1", "plan", "101"}},
+      {"from_key", {"5000", "0", "101"}},
+      {"proven_from_key", {"5000", "0", "101"}},
       {"search_count", {"%m12345%", "10001"}},
       {"search", {"%m12345%", "0", "101", "0"}},
       {"prefix_count", {"m1", "m2", "10001"}},

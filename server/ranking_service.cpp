@@ -129,6 +129,11 @@ HttpResponse RankingService::unavailable() {
 }
 
 bool RankingService::fillSizes(PageView& view) {
+  // The whole ranking's page has counted it already.
+  if (view.search.empty() && !view.provenOnly && view.matchCount >= 0) {
+    view.rankingSize = view.matchCount;
+    return true;
+  }
   if (!store_->size(view.rankingSize)) return false;
   if (view.matchCount < 0) view.matchCount = view.rankingSize;
   return true;
