@@ -38,7 +38,7 @@ grow() {
   if [ "$STORE" = postgres ]; then
     psql "$database" -qc "BEGIN; SET LOCAL vx.bulk = 'on'; $fill generate_series($from, $to - 1) AS x;
       SELECT rank_fold(); COMMIT;" > /dev/null
-    psql "$database" -qc "VACUUM ANALYZE ranking; VACUUM ANALYZE rank_counts;" > /dev/null
+    psql "$database" -qc "VACUUM ANALYZE ranking" -c "VACUUM ANALYZE rank_counts" -c "VACUUM rank_deltas" > /dev/null
   else
     sqlite3 "$work/ranking.db" "PRAGMA busy_timeout = 10000; WITH RECURSIVE c(x) AS (SELECT $from UNION ALL
       SELECT x + 1 FROM c WHERE x < $to - 1) $fill c;" > /dev/null
@@ -61,11 +61,12 @@ store_run() {
       q --many "u$size-" 3000 > "$work/improve"
       if [ "$store" = postgres ]; then
         psql "$database" -qc "INSERT INTO ranking (name, score, chain, best_fever_chain, date, submitted)
-          SELECT 'u$size-' || x, 1, 3, 1, ' 25/03/24', x FROM generate_series(1, 3000) AS x; SELECT rank_fold();" > /dev/null
+          SELECT 'u$size-' || x, 1, 3, 1, ' 25/03/24', x FROM generate_series(1, 3000) AS x; SELECT rank_fold();" \
+          -c "VACUUM rank_deltas" > /dev/null
       else
         sqlite3 "$work/ranking.db" "PRAGMA busy_timeout = 10000; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL
           SELECT x + 1 FROM c WHERE x < 3000) INSERT INTO ranking (name, score, chain, best_fever_chain, date, submitted)
-          SELECT 'u$size-' || x, 1, 3, 1, ' 25/03/24', x FROM c;"
+          SELECT 'u$size-' || x, 1, 3, 1, ' 25/03/24', x FROM c;" > /dev/null
       fi
       # New low scores: names never seen, scores 20001 up (near the bottom).
       q --many "n$size-" 20000 > "$work/new"
@@ -113,11 +114,30 @@ import_run() {
   rm -rf "$work"
 }
 
-echo "machine: $(nproc) cores, $(uptime)"
-for store in sqlite postgres; do store_run "$store"; done
-for store in sqlite postgres; do
-  for procs in 4 8 16; do procs_run "$store" fastcgi "$procs"; done
-done
-procs_run sqlite cgi 0
-import_run
-echo "machine after: $(uptime)"
+stores=${VX_BENCH_STORES:-"sqlite postgres"}
+{
+  echo "machine: $(nproc) cores, $(uptime)"
+  for store in $stores; do store_run "$store"; done
+  for store in $stores; do
+    for procs in 4 8 16; do procs_run "$store" fastcgi "$procs"; done
+  done
+  if [[ $stores == *sqlite* ]]; then
+    procs_run sqlite cgi 0
+    import_run
+  fi
+  echo "machine after: $(uptime)"
+} | tee "${VX_BENCH_RAW:-/dev/null}" | awk '
+  # The lines bench/run reads: BENCH what | value unit | goal: ...
+  $1 == "ROW" && $4 != "fifty" {
+    goal = ($4 == "hit" || $4 == "miss" || $4 == "proven") ? "<= 20 ms at 1M, <= 3x the 10,000 figure" : "<= 10 ms at 1M, <= 3x the 10,000 figure"
+    printf "BENCH ranking %s %s at %d names p50 | %s ms | goal: none set\n", $2, $4, $3, $5
+    printf "BENCH ranking %s %s at %d names p99 | %s ms | goal: %s\n", $2, $4, $3, $6, goal
+  }
+  $1 == "ROW" && $4 == "fifty" {
+    printf "BENCH ranking %s 50 clients of new submissions at %d names | %.0f /s | goal: at 1M >= 0.7x the 10,000 rate\n", $2, $3, $7
+  }
+  $1 == "PROCS" { printf "BENCH ranking %s %s %s processes, 50 clients | %.0f /s | goal: FastCGI >= 3x CGI\n", $2, $3, $4, $5 }
+  $1 == "IMPORT" { printf "BENCH ranking import of 1,000,000 lines into %s | %s s | goal: < 60 s\n", $2, $3 }
+  $1 ~ /^machine/ { print }
+'
+

@@ -61,6 +61,11 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS ranking_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS rank_deltas (tree SMALLINT NOT NULL, score BIGINT NOT NULL, delta INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS rank_deltas_score ON rank_deltas (tree, score);"
+    // Every fold leaves the folded notes dead until a vacuum, and each read
+    // of the notes passes over them: the table is vacuumed after every few
+    // thousand of them rather than after a fifth of its size.
+    "ALTER TABLE rank_deltas SET (autovacuum_vacuum_threshold = 2000, autovacuum_vacuum_scale_factor = 0,"
+    " autovacuum_vacuum_cost_delay = 0);"
     "DO $$ BEGIN"
     " IF NOT EXISTS (SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = 'rank_counts') THEN"
     "  CREATE TABLE rank_counts (tree SMALLINT NOT NULL, depth SMALLINT NOT NULL, bucket BIGINT NOT NULL,"
@@ -688,7 +693,7 @@ bool PostgresStore::flushBulk() {
 bool PostgresStore::commitBulk() {
   if (!flushBulk()) return false;
   return exec("SELECT pg_advisory_xact_lock(7919104731)") && exec("SELECT rank_fold()") && exec("COMMIT") &&
-         exec("ANALYZE ranking") && exec("ANALYZE rank_counts");
+         exec("VACUUM rank_deltas") && exec("ANALYZE ranking") && exec("ANALYZE rank_counts");
 }
 
 void PostgresStore::rollbackBulk() {

@@ -181,6 +181,18 @@ TEST_F(ServiceTest, NamesTheToolCannotSendAreRefusedWithAReason) {
   EXPECT_EQ(count(get("").body, "<tr><td>"), 0u);
 }
 
+// Turns on when the name rules give look-alikes one skeleton.
+TEST_F(ServiceTest, ANewNameTooLikeAStoredOneIsRefusedWithTheName) {
+  if (nameSkeleton("AIice") != nameSkeleton("Alice"))
+    GTEST_SKIP() << "nameSkeleton does not yet make \"AIice\" (capital I) and \"Alice\" one skeleton";
+  ASSERT_EQ(submit("Alice", {20000, 0, 3, 1}).status, "200 OK");
+  HttpResponse r = submit("AIice", {30000, 0, 3, 1});
+  EXPECT_EQ(r.status, "409 Conflict");
+  EXPECT_EQ(r.body, "refused: too like Alice\n");
+  EXPECT_EQ(submit("Alice", {40000, 0, 3, 1}).status, "200 OK");
+  EXPECT_EQ(views_.back().matchCount, 1);
+}
+
 TEST_F(ServiceTest, AReplayThatPlaysTheStoredEntryProvesIt) {
   const std::string replay = fixture("overheat-fever.rpy");  // 513863, chain 104, A.C 14
   ASSERT_EQ(submit("fan", {513863, 0, 104, 14}).status, "200 OK");
