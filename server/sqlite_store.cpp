@@ -277,7 +277,9 @@ bool SqliteStore::open(const std::string& path) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     return fail();
   sqlite3_busy_handler(db_, waitForLock, &waitStarted_);
-  if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;")) return false;
+  // 64 MiB of pages per process: a submission touches a few pages of each
+  // depth's counts, which at a million names no longer fit the default 2 MiB.
+  if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536;")) return false;
   // A damaged file is found before anything is read from it or written into
   // it. SQLite writes whole pages only, so a length that is not a whole
   // number of them is a file cut short (which quick_check may not notice
