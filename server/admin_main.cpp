@@ -6,16 +6,15 @@
 //   vx-ranking-admin export FILE   writes every entry so, best first
 //   vx-ranking-admin check         the database's integrity and the store's counts
 // Exit status: 0 done, 1 refused or failed (with the reason), 2 usage.
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "platform/file_lock.h"
+#include "platform/files.h"
 #include "server/admin_lines.h"
 #include "server/server_settings.h"
 #include "server/store.h"
@@ -33,7 +32,7 @@ int usage() {
 // Progress on a terminal only, at most a few times a second.
 class Progress {
  public:
-  explicit Progress(const char* verb) : verb_(verb), shown_(isatty(STDERR_FILENO)) {}
+  explicit Progress(const char* verb) : verb_(verb), shown_(platform::standardErrorIsTerminal()) {}
   void at(int64_t lines) {
     if (!shown_ || lines % 4096 != 0) return;
     const auto now = std::chrono::steady_clock::now();
@@ -108,36 +107,23 @@ int importFile(RankingStore& store, const std::string& path) {
   return 0;
 }
 
-// Written beside the file and moved over it when whole, so a failed export
+// Replaces FILE as one step when every line is written, so a failed export
 // never leaves half a backup under the name.
 int exportFile(RankingStore& store, const std::string& path) {
-  const std::string partial = path + ".partial";
-  FILE* out = std::fopen(partial.c_str(), "wb");
-  if (!out) {
-    std::fprintf(stderr, "vx-ranking-admin: cannot write %s: %s\n", partial.c_str(), std::strerror(errno));
-    return 1;
-  }
   Progress progress("exported");
+  std::string text;
   int64_t lines = 0;
   const bool read = store.forEach([&](const RankingRow& row) {
-    const std::string line = entryLine(row);
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
+    text += entryLine(row);
     progress.at(++lines);
     return true;
   });
-  const bool written = !std::ferror(out) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-  std::fclose(out);
-  if (!read || !written) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "vx-ranking-admin: export failed: %s\n",
-                 !read ? store.error().c_str() : std::strerror(errno));
+  if (!read) {
+    std::fprintf(stderr, "vx-ranking-admin: export failed: %s\n", store.error().c_str());
     return 1;
   }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "vx-ranking-admin: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
+  if (!platform::replaceFile(path, text.data(), text.size())) {
+    std::fprintf(stderr, "vx-ranking-admin: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return 1;
   }
   progress.done(lines);

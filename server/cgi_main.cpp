@@ -10,19 +10,14 @@
 // permissions OCTAL, 0660 unless given) and starts a new one within a
 // second when one ends, however it ended.
 #include <fcgiapp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "platform/file_lock.h"
 
 #include "server/ranking_service.h"
 
@@ -80,78 +75,36 @@ int runFastCgi(RankingService& service, int listenFd = 0) {
   return 0;
 }
 
-volatile sig_atomic_t stopping = 0;
-
-void stop(int) { stopping = 1; }
-
 int usage() {
   std::fprintf(stderr, "usage: vx_ranking.cgi [--workers N [--socket PATH [--mode OCTAL]]]\n");
   return 2;
 }
 
-// Forks one worker; its pid, or -1.
-pid_t startWorker(int listenFd) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-  RankingService service;  // its own settings and database connection
-  std::_Exit(runFastCgi(service, listenFd));
+// One worker: its own settings and database connection, made after the fork.
+int worker(void* listenFd) {
+  RankingService service;
+  return runFastCgi(service, *static_cast<int*>(listenFd));
 }
 
-int runWorkers(int count, const std::string& socketPath, mode_t mode) {
+int runWorkers(int count, const std::string& socketPath, std::filesystem::perms mode) {
   int listenFd = 0;
   if (!socketPath.empty()) {
     if (FCGX_Init() != 0) return 1;
-    unlink(socketPath.c_str());
+    std::error_code ec;
+    std::filesystem::remove(socketPath, ec);
     listenFd = FCGX_OpenSocket(socketPath.c_str(), 128);
-    if (listenFd < 0 || chmod(socketPath.c_str(), mode) != 0) {
-      std::fprintf(stderr, "vx_ranking: cannot listen on %s: %s\n", socketPath.c_str(), std::strerror(errno));
+    if (listenFd >= 0) std::filesystem::permissions(socketPath, mode, ec);
+    if (listenFd < 0 || ec) {
+      std::fprintf(stderr, "vx_ranking: cannot listen on %s%s\n", socketPath.c_str(),
+                   ec ? (": " + ec.message()).c_str() : "");
       return 1;
     }
   }
-  struct sigaction action {};
-  action.sa_handler = stop;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  using Clock = std::chrono::steady_clock;
-  struct Worker {
-    pid_t pid = -1;
-    Clock::time_point started;
-    int quickEnds = 0;  // ends within a second of the start, in a row
-  };
-  std::vector<Worker> workers(static_cast<size_t>(count));
-  for (Worker& w : workers) {
-    w.pid = startWorker(listenFd);
-    w.started = Clock::now();
+  platform::keepWorkers(count, worker, &listenFd);
+  if (!socketPath.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(socketPath, ec);
   }
-  while (!stopping) {
-    int status = 0;
-    const pid_t ended = waitpid(-1, &status, 0);
-    if (ended < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (Worker& w : workers) {
-      if (w.pid != ended) continue;
-      // One that keeps ending at once (a broken set-up) is started again
-      // more slowly; a single kill is replaced at once.
-      w.quickEnds = Clock::now() - w.started < std::chrono::seconds(1) ? w.quickEnds + 1 : 0;
-      if (w.quickEnds >= 3) {
-        std::fprintf(stderr, "vx_ranking: worker %d ended within a second of its start again; waiting\n",
-                     static_cast<int>(ended));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
-      if (stopping) break;
-      w.pid = startWorker(listenFd);
-      w.started = Clock::now();
-    }
-  }
-  for (const Worker& w : workers)
-    if (w.pid > 0) kill(w.pid, SIGTERM);
-  for (const Worker& w : workers)
-    if (w.pid > 0) waitpid(w.pid, nullptr, 0);
-  if (!socketPath.empty()) unlink(socketPath.c_str());
   return 0;
 }
 
@@ -161,7 +114,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     int workers = 0;
     std::string socketPath;
-    mode_t mode = 0660;
+    auto mode = static_cast<std::filesystem::perms>(0660);
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
       if (arg == "--workers" && i + 1 < argc) {
@@ -175,7 +128,7 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         const long m = std::strtol(argv[++i], &end, 8);
         if (*end || m < 0 || m > 0777) return usage();
-        mode = static_cast<mode_t>(m);
+        mode = static_cast<std::filesystem::perms>(m);
       } else {
         return usage();
       }

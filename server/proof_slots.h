@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_lock.h"
+
 class ProofSlots {
  public:
   enum class Outcome { Taken, Full, ClientBusy, Unavailable };
@@ -22,11 +24,10 @@ class ProofSlots {
   void release();
 
  private:
-  int lockFile(const std::string& name, std::string& error, bool& busy);
   std::string folder_;
   int slots_;
-  int clientFd_ = -1;
-  int slotFd_ = -1;
+  platform::FileLock client_;
+  platform::FileLock slot_;
 };
 
 // Client files are shared by addresses of one hash bucket: a few, whatever

@@ -5,8 +5,8 @@
 #include "server/sqlite_store.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -285,15 +285,16 @@ bool SqliteStore::open(const std::string& path) {
   // number of them is a file cut short (which quick_check may not notice
   // when the lost bytes were in a row's content).
   {
-    struct stat info {};
     sqlite3_stmt* st = nullptr;
     int64_t pageSize = 0;
     if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
       pageSize = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    if (::stat(path.c_str(), &info) == 0 && pageSize > 0 && info.st_size % pageSize != 0) {
+    std::error_code ec;
+    const auto length = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+    if (!ec && pageSize > 0 && length % pageSize != 0) {
       damaged_ = true;
-      error_ = "the database file is damaged: its length (" + std::to_string(info.st_size) +
+      error_ = "the database file is damaged: its length (" + std::to_string(length) +
                " bytes) is not a whole number of its " + std::to_string(pageSize) + "-byte pages";
       return false;
     }
