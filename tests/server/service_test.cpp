@@ -419,3 +419,24 @@ TEST_F(ServiceTest, UploadsBeyondTheCheckBoundAreAnsweredAtOnce) {
   EXPECT_EQ(r.headers[0].first, "Retry-After");
   EXPECT_EQ(get("proven=1").body.find("fan"), std::string::npos);
 }
+
+// A store file found damaged when it is opened is neither read nor written:
+// every request is answered 503 with Retry-After, and the client hears
+// nothing of the file or the database's words.
+TEST_F(ServiceTest, ADamagedStoreIsAnsweredBusyAndNotTouched) {
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(submit("d" + std::to_string(i), {20000u + i, 0, 3, 1}).status, "200 OK");
+  service_.reset();  // closes the store, folding its log into the file
+  const auto db = dir_ / "ranking.db";
+  const auto size = std::filesystem::file_size(db);
+  std::filesystem::resize_file(db, size - 1);
+  service_ = std::make_unique<RankingService>(settings_);
+  for (const std::string& query : {std::string(""), std::string("page=2"), std::string("search=d12"),
+                                   submissionQuery("late", " 25/03/24", {30000, 0, 3, 1}, rankingSettings())}) {
+    HttpResponse r = get(query);
+    EXPECT_EQ(r.status, "503 Service Unavailable") << query;
+    EXPECT_EQ(r.body.find("ranking.db"), std::string::npos) << r.body;
+    ASSERT_EQ(r.headers.size(), 1u);
+    EXPECT_EQ(r.headers[0].first, "Retry-After");
+  }
+  EXPECT_EQ(std::filesystem::file_size(db), size - 1);  // nothing written into it
+}
