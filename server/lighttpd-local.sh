@@ -27,13 +27,14 @@ if [ "$STORE" = postgres ]; then
 else
   database="sqlite:$work/ranking.db"
 fi
-printf '[SERVER]\nDATABASE=%s\nSETTINGS=%s\nGAME=%s\n' "$database" "$work/ranking.ini" "${GAME_DIR:-}" \
+printf '[SERVER]\nDATABASE=%s\nSETTINGS=%s\nGAME=%s\nRUN_FOLDER=%s\n' "$database" "$work/ranking.ini" "${GAME_DIR:-}" "$work/run" \
   > "$work/ranking.conf"
 if [ "$MODE" = fastcgi ]; then
   handler="server.modules = (\"mod_fastcgi\")
 fastcgi.server = (\"/ranking/vx_ranking.cgi\" => ((
   \"socket\" => \"$work/fcgi.sock\",
   \"bin-path\" => \"$work/bin/vx_ranking.cgi\",
+  \"min-procs\" => $_procs,
   \"max-procs\" => $_procs,
   \"bin-environment\" => (\"VX_RANKING_CONFIG\" => \"$work/ranking.conf\"),
   \"check-local\" => \"disable\"
@@ -55,6 +56,7 @@ server.pid-file = "$work/lighttpd.pid"
 server.errorlog = "$work/error.log"
 server.max-connections = 1024
 server.max-fds = 4096
+server.max-request-size = 200
 $handler
 CONF
   lighttpd -f "$work/lighttpd.conf" 2>/dev/null && break

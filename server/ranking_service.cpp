@@ -1,6 +1,7 @@
 #include "server/ranking_service.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,25 @@ HttpResponse text(const char* status, const std::string& body) {
 
 HttpResponse refused(const std::string& reason) { return text("400 Bad Request", "refused: " + reason); }
 
+HttpResponse conflict(const std::string& reason) { return text("409 Conflict", "refused: " + reason); }
+
+HttpResponse busy(const char* status, const std::string& reason) {
+  HttpResponse r = text(status, reason);
+  r.headers.push_back({"Retry-After", kRetryAfterSeconds});
+  return r;
+}
+
+void logLine(const std::string& line) { std::fprintf(stderr, "vx_ranking: %s\n", line.c_str()); }
+
+bool validUtf8(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t len = utf8SequenceLength(text, at);
+    if (len == 0) return false;
+    at += len;
+  }
+  return true;
+}
+
 int64_t nowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -44,12 +64,16 @@ std::optional<std::map<std::string, std::string>> pageKeys(std::string_view quer
     // Forms send a blank as "+".
     for (char& c : raw) if (c == '+') c = ' ';
     auto value = percentDecode(raw);
-    if (key != "page" && key != "search" && key != "proven" && key != "replay") {
+    if (key != "page" && key != "search" && key != "proven" && key != "replay" && key != "name") {
       error = "unknown key " + key;
       return std::nullopt;
     }
     if (!value) {
       error = "malformed escape in " + key;
+      return std::nullopt;
+    }
+    if (!validUtf8(*value)) {
+      error = key + " is not valid UTF-8";
       return std::nullopt;
     }
     if (!keys.emplace(key, *value).second) {
@@ -84,19 +108,58 @@ bool RankingService::ready(HttpResponse& failure) {
   }
   if (!store_) {
     std::string error;
-    store_ = openRankingStore(settings_->database, error);
+    bool damaged = false;
+    store_ = openRankingStore(settings_->database, error, &damaged);
     if (!store_) {
-      failure = text("503 Service Unavailable", "the ranking database is unavailable: " + error);
+      logLine(std::string(damaged ? "the ranking store is damaged, not used: " : "cannot open the ranking store: ") +
+              error);
+      failure = busy("503 Service Unavailable", "the ranking is busy or down; try again shortly");
       return false;
     }
   }
+  if (!slots_) slots_ = std::make_unique<ProofSlots>(settings_->runFolder, settings_->checks);
   return true;
 }
 
 HttpResponse RankingService::unavailable() {
-  HttpResponse r = text("503 Service Unavailable", "the ranking database is unavailable: " + store_->error());
-  r.headers.push_back({"Retry-After", "2"});
-  return r;
+  logLine(std::string(store_->damaged() ? "the ranking store is damaged, closed: " : "the ranking store failed: ") +
+          store_->error());
+  if (store_->damaged()) store_.reset();
+  return busy("503 Service Unavailable", "the ranking is busy or down; try again shortly");
+}
+
+bool RankingService::fillSizes(PageView& view) {
+  // The whole ranking's page has counted it already.
+  if (view.search.empty() && !view.provenOnly && view.matchCount >= 0) {
+    view.rankingSize = view.matchCount;
+    return true;
+  }
+  if (!store_->size(view.rankingSize)) return false;
+  if (view.matchCount < 0) view.matchCount = view.rankingSize;
+  return true;
+}
+
+std::string attachmentDisposition(const std::string& filename) {
+  std::string ascii, encoded;
+  for (size_t at = 0; at < filename.size();) {
+    size_t len = utf8SequenceLength(filename, at);
+    if (len == 0) len = 1;
+    const unsigned char c = static_cast<unsigned char>(filename[at]);
+    const bool plain = len == 1 && (std::isalnum(c) || c == '-' || c == '.' || c == '_');
+    ascii += plain ? static_cast<char>(c) : '_';
+    at += len;
+  }
+  static const char* kHex = "0123456789ABCDEF";
+  for (unsigned char c : filename) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
 }
 
 HttpResponse RankingService::handle(const HttpRequest& request) {
@@ -129,6 +192,7 @@ HttpResponse RankingService::list(const std::string& query) {
   auto keys = pageKeys(query, error);
   if (!keys) return refused(error);
   if (keys->count("replay")) return download((*keys)["replay"]);
+  if (keys->count("name")) return pageAround((*keys)["name"], "");
   PageView view;
   if (keys->count("page")) {
     const std::string& p = (*keys)["page"];
@@ -142,11 +206,17 @@ HttpResponse RankingService::list(const std::string& query) {
   if (view.search.size() > kMaxNameBytes) return refused("search longer than a name");
   view.provenOnly = (*keys)["proven"] == "1";
   PageRequest request{view.pageIndex * kRowsPerPage, kRowsPerPage + 1, view.search, view.provenOnly};
-  if (!store_->page(request, view.rows)) return unavailable();
+  PageResult page;
+  if (!store_->page(request, page)) return unavailable();
+  view.rows = std::move(page.rows);
+  view.matchCount = page.matchCount;
+  if (page.tooManyHits)
+    view.notice = "more than " + std::to_string(kMaxSearchHits) + " names hold that: search for more of the name";
+  if (!fillSizes(view)) return unavailable();
   view.hasNext = view.rows.size() > static_cast<size_t>(kRowsPerPage);
   if (view.hasNext) view.rows.pop_back();
   HttpResponse r;
-  r.body = rankingPage(view);
+  r.body = render_(view);
   return r;
 }
 
@@ -156,22 +226,28 @@ HttpResponse RankingService::pageAround(const std::string& name, const std::stri
   bool found = false;
   if (!store_->find(name, row, found)) return unavailable();
   PageView view;
-  view.markedName = name;
-  view.notice = notice;
+  view.markedName = found ? name : "";
+  view.notice = found || !notice.empty() ? notice : "the ranking has no entry for that name";
   view.pageIndex = found ? (row.rank - 1) / kRowsPerPage : 0;
+  view.markedRank = found ? row.rank : 0;
   PageRequest request{view.pageIndex * kRowsPerPage, kRowsPerPage + 1, "", false};
-  if (!store_->page(request, view.rows)) return unavailable();
+  PageResult page;
+  if (!store_->page(request, page)) return unavailable();
+  view.rows = std::move(page.rows);
+  view.matchCount = page.matchCount;
+  if (!fillSizes(view)) return unavailable();
   view.hasNext = view.rows.size() > static_cast<size_t>(kRowsPerPage);
   if (view.hasNext) view.rows.pop_back();
   HttpResponse r;
-  r.body = rankingPage(view);
+  r.body = render_(view);
   return r;
 }
 
 HttpResponse RankingService::submit(const Submission& submission) {
-  bool stored = false;
-  if (!store_->submit(submission, nowMicros(), stored)) return unavailable();
-  return pageAround(submission.name, stored ? "" : "your entry is not better than the one kept for this name");
+  SubmitResult result;
+  if (!store_->submit(submission, nowMicros(), result)) return unavailable();
+  if (!result.tooLike.empty()) return conflict("too like " + result.tooLike);
+  return pageAround(submission.name, result.stored ? "" : "your entry is not better than the one kept for this name");
 }
 
 HttpResponse RankingService::upload(const HttpRequest& request) {
@@ -204,7 +280,23 @@ HttpResponse RankingService::upload(const HttpRequest& request) {
   if (!found) return refused("the ranking has no entry for that name");
   if (settings_->gameFolder.empty()) return text("503 Service Unavailable", "replay checking is not set up on this server");
   const std::vector<uint8_t> file(replay->data.begin(), replay->data.end());
+  // A replay that proves another entry is refused before it costs a check.
+  std::string owner;
+  if (!store_->proofOwner(file, owner)) return unavailable();
+  if (!owner.empty() && owner != name->data) return conflict("this replay already proves the entry of " + owner);
+  switch (slots_->take(request.remoteAddress, error)) {
+    case ProofSlots::Outcome::Taken:
+      break;
+    case ProofSlots::Outcome::ClientBusy:
+      return busy("429 Too Many Requests", "refused: one replay check at a time from one address");
+    case ProofSlots::Outcome::Full:
+      return busy("503 Service Unavailable", "the replay checks are all busy; try again shortly");
+    case ProofSlots::Outcome::Unavailable:
+      logLine(error);
+      return busy("503 Service Unavailable", "the replay checks are busy or down; try again shortly");
+  }
   ReplayVerdict verdict = verifyReplay(file, settings_->gameFolder, settings_->checkSeconds);
+  slots_->release();
   if (!verdict.verified) return refused(verdict.reason);
   if (verdict.played != row.entry) {
     char played[160], stored[160];
@@ -214,10 +306,14 @@ HttpResponse RankingService::upload(const HttpRequest& request) {
                   row.entry.scoreLow, row.entry.chain, row.entry.bestFeverChain);
     return refused(std::string("the replay plays ") + played + ", the entry of that name has " + stored);
   }
-  bool marked = false;
-  if (!store_->markProven(name->data, row.entry, file, marked)) return unavailable();
-  if (!marked) return refused("the entry of that name changed while its replay was checked");
-  return pageAround(name->data, "proven: the replay plays the entry's score");
+  ProofResult proof;
+  if (!store_->markProven(name->data, row.entry, file, proof)) return unavailable();
+  if (!proof.provesOther.empty()) return conflict("this replay already proves the entry of " + proof.provesOther);
+  if (!proof.marked) return refused("the entry of that name changed while its replay was checked");
+  // The page of the entry, by a new request, so reloading it sends nothing again.
+  HttpResponse r = text("303 See Other", "proven: the replay plays the entry's score");
+  r.headers.push_back({"Location", "vx_ranking.cgi?name=" + queryValue(name->data) + "#you"});
+  return r;
 }
 
 HttpResponse RankingService::download(const std::string& name) {
@@ -226,7 +322,11 @@ HttpResponse RankingService::download(const std::string& name) {
   if (replay.empty()) return text("404 Not Found", "no proven entry of that name");
   HttpResponse r;
   r.contentType = "application/octet-stream";
-  r.headers.push_back({"Content-Disposition", "attachment; filename=\"vx_01.rpy\""});
+  RankingRow row;
+  bool found = false;
+  if (!store_->find(name, row, found)) return unavailable();
+  // The page's download link names the file by the same rule.
+  r.headers.push_back({"Content-Disposition", attachmentDisposition(replayFileName(name, row.entry))});
   r.body.assign(replay.begin(), replay.end());
   return r;
 }

@@ -52,6 +52,16 @@ ServerSettingsResult readServerSettings(const std::string& path) {
     }
     settings.checkSeconds = n;
   }
+  if (std::string checks = value("CHECKS"); !checks.empty()) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(checks.data(), checks.data() + checks.size(), n);
+    if (ec != std::errc() || end != checks.data() + checks.size() || n < 1 || n > 64) {
+      result.problem = "the settings file " + path + " has a CHECKS that is not 1 to 64";
+      return result;
+    }
+    settings.checks = n;
+  }
+  if (std::string folder = value("RUN_FOLDER"); !folder.empty()) settings.runFolder = folder;
   result.settings = settings;
   return result;
 }

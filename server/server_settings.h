@@ -7,6 +7,10 @@
 //   GAME      a game folder (with its data/) for checking uploaded replays;
 //             without it uploads are refused
 //   CHECK_SECONDS  time limit of one replay check (default 20)
+//   CHECKS    replay checks at once among all the server's processes
+//             (default 2, 1 to 64); one more upload is answered 503 at once
+//   RUN_FOLDER  where those processes keep the check locks (default
+//             /run/tomvela, made when missing); the same for all of them
 #pragma once
 #include <optional>
 #include <string>
@@ -22,6 +26,8 @@ struct ServerSettings {
   RankingSettings ranking;
   std::string gameFolder;
   int checkSeconds = 20;
+  int checks = 2;
+  std::string runFolder = "/run/tomvela";
 };
 
 struct ServerSettingsResult {

@@ -38,9 +38,9 @@ grep -q '&lt;script&gt;' "$work/body" && ! grep -q '<script>' "$work/body" || fa
 # A golden replay proves the entry it plays; the page marks it and serves it back.
 replay="$VX_SOURCE_DIR/tests/fixtures/overheat-fever.rpy"
 [ "$(status "$base?$(q fan 0 513863 104 14)")" = 200 ] || fail "fan"
-[ "$(status -F name=alice -F "replay=@$replay" "$base")" = 400 ] || fail "replay of another entry taken"
+[ "$(status -L -F name=alice -F "replay=@$replay" "$base")" = 400 ] || fail "replay of another entry taken"
 grep -q 'the replay plays score 00000513863' "$work/body" || fail "no reason for the wrong replay"
-[ "$(status -F name=fan -F "replay=@$replay" "$base")" = 200 ] || fail "proof refused"
+[ "$(status -L -F name=fan -F "replay=@$replay" "$base")" = 200 ] || fail "proof refused"
 grep -q '<td class="name">fan</td><td>00000513863</td><td>104</td><td>14</td><td> 25/03/24</td><td><a class="proven"' \
   "$work/body" || fail "no proven mark"
 [ "$(status "$base?proven=1")" = 200 ] && grep -q '>fan<' "$work/body" && ! grep -q '>alice<' "$work/body" \
@@ -52,11 +52,11 @@ cmp -s "$work/back.rpy" "$replay" || fail "the kept replay differs"
 for golden in "ball-lost 210 3 0" "overheat 1 3 0"; do
   read -r file score chain ac <<< "$golden"
   [ "$(status "$base?$(q "g-$file" 0 "$score" "$chain" "$ac")")" = 200 ] || fail "g-$file"
-  [ "$(status -F "name=g-$file" -F "replay=@$VX_SOURCE_DIR/tests/fixtures/$file.rpy" "$base")" = 200 ] \
+  [ "$(status -L -F "name=g-$file" -F "replay=@$VX_SOURCE_DIR/tests/fixtures/$file.rpy" "$base")" = 200 ] \
     || fail "$file.rpy does not prove its entry"
 done
 head -c 200000 /dev/zero > "$work/big.rpy"
-[ "$(status -F name=fan -F "replay=@$work/big.rpy" "$base")" = 413 ] || fail "oversized upload"
+[ "$(status -L -F name=fan -F "replay=@$work/big.rpy" "$base")" = 413 ] || fail "oversized upload"
 
 # Load: 20 concurrent clients, 1000 submissions, every fifth one forged.
 # A valid one is answered 200 and stored, or, when the database stays locked
