@@ -548,8 +548,9 @@ TEST_P(StoreTest, NoRequestReadsTheWholeRankingAtAHundredThousandNames) {
       EXPECT_TRUE(kind() == "sqlite" ? sqliteByDepth : pgByDepth) << what << ":\n" << plan;
     }
     // The proven list walks its own index, not the ranking's past unproven rows.
-    if (what.find("proven") == 0 && what.find("mark") == std::string::npos)
+    if (what.find("proven") == 0 && what.find("mark") == std::string::npos) {
       EXPECT_NE(plan.find("ranking_proven"), std::string::npos) << what << ":\n" << plan;
+    }
   }
 
   // A deep page and a rank agree with the order itself.
