@@ -13,7 +13,7 @@ fail() { echo "$*" >&2; exit 1; }
 # p1..p250 score 20001..20250; five entries above them all.
 {
   "$server_dir/vx-ranking-query" "$work/ranking.ini" --many p 250
-  q "山田太郎" 0 900000 50 9
+  q "山田はなこ" 0 900000 50 9
   q "田中はなこ" 0 899000 48 8
   q "$(printf 'W%.0s' $(seq 199))" 0 880000 40 7
   q fan 0 513863 104 14

@@ -25,7 +25,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 BASE, SUBMIT_QUERY, REPLAY, OUT = sys.argv[1:5]
 LONG_NAME = "W" * 199
-JAPANESE = ["山田太郎", "田中はなこ"]
+JAPANESE = ["山田はなこ", "田中はなこ"]
 PLAYER_RANK = 151
 WIDTHS = [(1280, 900, False), (390, 844, True), (360, 640, True)]
 SLACK = 1  # px: a rectangle's edges may fall between pixels
@@ -174,7 +174,7 @@ def check_paging(driver, where):
 def check_search(driver, where):
     driver.get(BASE)
     box = driver.find_element(By.NAME, "search")
-    box.send_keys("田")
+    box.send_keys("はなこ")  # three characters: the search index is of trigrams
     navigate(driver, box.submit)
     fits_width(driver, where + " search")
     names = [c.text for c in driver.find_elements(By.CSS_SELECTOR, "td.name")]

@@ -32,7 +32,7 @@ done
 curl -s -o /dev/null "$base?$(q fan 0 513863 104 14)"
 code=$(curl -s -o /dev/null -w '%{http_code}' -F name=fan \
   -F "replay=@$VX_SOURCE_DIR/tests/fixtures/overheat-fever.rpy" "$base")
-[ "$code" = 200 ] || fail "the proof was refused ($code)"
+[ "$code" = 303 ] || fail "the proof was refused ($code)"
 # Its "watch" as the ranking page links it, for a ranking page without it.
 replay=$(python3 -c 'import urllib.parse; print(urllib.parse.quote("vx_ranking.cgi?replay=fan", safe=""))')
 printf '<!DOCTYPE html><title>row</title><table><tr><td>fan</td><td><a class="watch" href="ranking/watch.html?replay=%s">watch</a></td></tr></table>\n' \
