@@ -64,6 +64,9 @@ bool copyFile(const std::string& from, const std::string& to, size_t maxBytes);
 namespace files_testing {
 enum class Step { None, Create, Write, Flush, Rename, FolderFlush };
 void failStep(Step step, const std::string& onlyName = {});
+// The steps of a write on this system, each of which can fail (on Windows the
+// write-through move is the folder's flush too, so it has no step of its own).
+std::vector<Step> writeSteps();
 }  // namespace files_testing
 
 }  // namespace platform

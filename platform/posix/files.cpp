@@ -20,6 +20,10 @@ namespace platform {
 namespace files_testing {
 static Step failingStep = Step::None;
 static std::string failingName;
+std::vector<Step> writeSteps() {
+  return {Step::Create, Step::Write, Step::Flush, Step::Rename, Step::FolderFlush};
+}
+
 void failStep(Step step, const std::string& onlyName) {
   failingStep = step;
   failingName = onlyName;

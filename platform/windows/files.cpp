@@ -22,6 +22,8 @@ namespace platform {
 namespace files_testing {
 static Step failingStep = Step::None;
 static std::string failingName;
+std::vector<Step> writeSteps() { return {Step::Create, Step::Write, Step::Flush, Step::Rename}; }
+
 void failStep(Step step, const std::string& onlyName) {
   failingStep = step;
   failingName = onlyName;

@@ -49,7 +49,7 @@ TEST(Files, ReplaceKeepsThePermissionsOfTheOldFile) {
 }
 
 TEST(Files, EveryFailingStepKeepsTheOldFileAndRemovesTheNewOne) {
-  for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename, Step::FolderFlush}) {
+  for (Step step : platform::files_testing::writeSteps()) {
     SCOPED_TRACE(static_cast<int>(step));
     TempFolder dir;
     dir.write("ranking.dat", "old contents");
@@ -62,7 +62,7 @@ TEST(Files, EveryFailingStepKeepsTheOldFileAndRemovesTheNewOne) {
 }
 
 TEST(Files, EveryFailingStepLeavesNoFileWhereNoneWas) {
-  for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename, Step::FolderFlush}) {
+  for (Step step : platform::files_testing::writeSteps()) {
     SCOPED_TRACE(static_cast<int>(step));
     TempFolder dir;
     platform::files_testing::failStep(step);

@@ -339,7 +339,7 @@ TEST_F(RankingTest, AFailedWriteTakesTheEntryBackAndAGoodOneKeepsItsDate) {
   ASSERT_EQ(t.insertResult(0, 50000, 1, 0), 0);
   const std::vector<uint8_t> saved = readFile();
   using platform::files_testing::Step;
-  for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename, Step::FolderFlush}) {
+  for (Step step : platform::files_testing::writeSteps()) {
     SCOPED_TRACE(static_cast<int>(step));
     platform::files_testing::failStep(step);
     bool unsaved = false;

@@ -190,7 +190,7 @@ TEST_F(ReplayFiles, AFailedWriteLeavesTheOldFilesAndTheTableAsTheyWere) {
   ASSERT_TRUE(platform::replaceFile(kRankingFileName, rankingTable.toBytes()));
   const std::vector<uint8_t> oldRanking = rankingTable.toBytes();
   using platform::files_testing::Step;
-  for (Step step : {Step::Create, Step::Write, Step::Flush, Step::Rename, Step::FolderFlush}) {
+  for (Step step : platform::files_testing::writeSteps()) {
     SCOPED_TRACE(static_cast<int>(step));
     platform::files_testing::failStep(step);
     playField.scoreLow = 30000 + static_cast<uint32_t>(step);  // first place every time
