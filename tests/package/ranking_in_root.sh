@@ -23,6 +23,9 @@ chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin lighttpd -D -f /etc/lig
 lighttpd_pid=$!
 
 socket=$(unit_value socket ListenStream)
+# The runtime folder systemd makes for the service, owned by its user.
+in_root install -d -o "$(unit_value service User)" -g "$(unit_value service Group)" \
+  "/run/$(unit_value service RuntimeDirectory)"
 # The service's command with the socket as its standard input, which is what
 # systemd's StandardInput=socket gives it.
 read -r -a command <<<"$(unit_value service ExecStart)"
@@ -41,8 +44,9 @@ for _ in $(seq 100); do [ "$(status "$base")" = 200 ] && break; sleep 0.1; done
 q() { "$VX_BUILD_DIR/server/vx-ranking-query" "$root/usr/share/games/tomvela/data/ranking.ini" "$@"; }
 [ "$(status "$base?$(q fan 0 513863 104 14)")" = 200 ] || fail "the submission was refused"
 grep -q '>fan<' "$work/body" || fail "the submitted name is not on the page"
-# The packaged settings name the installed game's data for the proof.
-[ "$(status -F name=fan -F "replay=@$VX_SOURCE_DIR/tests/fixtures/overheat-fever.rpy" "$base")" = 200 ] ||
+# The packaged settings name the installed game's data for the proof; a
+# proof is answered with a redirect to the entry's page.
+[ "$(status -F name=fan -F "replay=@$VX_SOURCE_DIR/tests/fixtures/overheat-fever.rpy" "$base")" = 303 ] ||
   fail "the golden replay did not prove its entry"
 [ "$(status "$base?proven=1")" = 200 ] && grep -q '>fan<' "$work/body" || fail "the proven list lacks the entry"
 head -c 300000 /dev/zero >"$work/big.rpy"
