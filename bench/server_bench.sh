@@ -42,6 +42,9 @@ grow() {
   else
     sqlite3 "$work/ranking.db" "PRAGMA busy_timeout = 10000; WITH RECURSIVE c(x) AS (SELECT $from UNION ALL
       SELECT x + 1 FROM c WHERE x < $to - 1) $fill c;" > /dev/null
+    # The bulk fill's write-ahead log folded into the file now, as the
+    # PostgreSQL fill is vacuumed: the first requests measured would fold it.
+    sqlite3 "$work/ranking.db" "PRAGMA busy_timeout = 10000; PRAGMA wal_checkpoint(TRUNCATE);" > /dev/null
   fi
 }
 
@@ -66,7 +69,7 @@ store_run() {
       else
         sqlite3 "$work/ranking.db" "PRAGMA busy_timeout = 10000; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL
           SELECT x + 1 FROM c WHERE x < 3000) INSERT INTO ranking (name, score, chain, best_fever_chain, date, submitted)
-          SELECT 'u$size-' || x, 1, 3, 1, ' 25/03/24', x FROM c;" > /dev/null
+          SELECT 'u$size-' || x, 1, 3, 1, ' 25/03/24', x FROM c; PRAGMA wal_checkpoint(TRUNCATE);" > /dev/null
       fi
       # New low scores: names never seen, scores 20001 up (near the bottom).
       q --many "n$size-" 20000 > "$work/new"
