@@ -157,7 +157,9 @@ std::string counted(int64_t n, const char* one, const char* many) {
 std::string pageTitle(const PageView& view) {
   std::string title = "Tomvela online ranking";
   if (view.provenOnly) title += ", proven entries";
-  if (!view.search.empty()) title += ", names holding \xE2\x80\x9C" + htmlText(view.search) + "\xE2\x80\x9D";
+  if (!view.search.empty())
+    title += std::string(searchFindsPrefixes(view.search) ? ", names starting with" : ", names holding") +
+             " \xE2\x80\x9C" + htmlText(view.search) + "\xE2\x80\x9D";
   if (view.pageIndex > 0) title += ", page " + std::to_string(view.pageIndex + 1);
   return title;
 }
@@ -169,11 +171,15 @@ std::string listLine(const PageView& view) {
   if (!view.search.empty()) {
     const std::string quoted = "\xE2\x80\x9C" + htmlText(view.search) + "\xE2\x80\x9D";
     const std::string kind = view.provenOnly ? "proven " : "";
-    if (!known) line += (view.provenOnly ? "proven entries" : "names") + std::string(" holding ") + quoted;
-    else if (view.matchCount == 0) line += "no " + kind + "name holds " + quoted;
-    else
-      line += std::to_string(view.matchCount) + " " + kind + (view.matchCount == 1 ? "name holds " : "names hold ") +
+    // A short search finds the names that start with it, and says so.
+    const bool prefix = searchFindsPrefixes(view.search);
+    const char* one = prefix ? "name starts with " : "name holds ";
+    const char* many = prefix ? "names start with " : "names hold ";
+    if (!known)
+      line += (view.provenOnly ? "proven entries" : "names") + std::string(prefix ? " starting with " : " holding ") +
               quoted;
+    else if (view.matchCount == 0) line += "no " + kind + one + quoted;
+    else line += std::to_string(view.matchCount) + " " + kind + (view.matchCount == 1 ? one : many) + quoted;
     line += " <a class=\"clear\" href=\"" + listLink({0, "", view.provenOnly}) + "\">clear the search</a>";
   } else if (known) {
     line += view.provenOnly ? counted(view.matchCount, "proven entry", "proven entries")

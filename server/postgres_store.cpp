@@ -299,15 +299,6 @@ std::string likeSubstring(const std::string& text) {
   return out + "%";
 }
 
-size_t characters(const std::string& text) {
-  size_t n = 0;
-  for (size_t at = 0; at < text.size(); ++n) {
-    size_t len = utf8SequenceLength(text, at);
-    at += len ? len : 1;
-  }
-  return n;
-}
-
 constexpr int kBulkBatch = 2000;
 
 }  // namespace
@@ -558,7 +549,7 @@ bool PostgresStore::orderedPage(const PageRequest& request, PageResult& result) 
 }
 
 bool PostgresStore::searchPage(const PageRequest& request, PageResult& result) {
-  const bool shortSearch = characters(request.search) < kSearchMinCharacters;
+  const bool shortSearch = searchFindsPrefixes(request.search);
   std::string end = prefixEnd(request.search);
   // Above every name: the highest character, as many times as a name has bytes.
   if (end.empty())

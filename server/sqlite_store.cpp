@@ -215,15 +215,6 @@ int waitForLock(void* started, int count) {
   return 1;
 }
 
-size_t characters(const std::string& text) {
-  size_t n = 0;
-  for (size_t at = 0; at < text.size(); ++n) {
-    size_t len = utf8SequenceLength(text, at);
-    at += len ? len : 1;
-  }
-  return n;
-}
-
 // An FTS5 string: the text in double quotes, its own doubled.
 std::string ftsPhrase(const std::string& text) {
   std::string out = "\"";
@@ -542,7 +533,7 @@ bool SqliteStore::orderedPage(const PageRequest& request, PageResult& result) {
 }
 
 bool SqliteStore::searchPage(const PageRequest& request, PageResult& result) {
-  const bool shortSearch = characters(request.search) < kSearchMinCharacters;
+  const bool shortSearch = searchFindsPrefixes(request.search);
   const std::string phrase = ftsPhrase(request.search);
   std::string end = prefixEnd(request.search);
   if (end.empty()) end = "\xF5";  // above every UTF-8 text

@@ -18,6 +18,15 @@ RankingEntry entryOf(int64_t score, int64_t chain, int64_t bestFeverChain) {
   return e;
 }
 
+bool searchFindsPrefixes(const std::string& search) {
+  size_t characters = 0;
+  for (size_t at = 0; at < search.size(); ++characters) {
+    const size_t len = utf8SequenceLength(search, at);
+    at += len ? len : 1;
+  }
+  return characters < kSearchMinCharacters;
+}
+
 std::vector<uint8_t> sha256(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> digest(32);
   unsigned int length = 0;

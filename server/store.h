@@ -42,6 +42,8 @@ struct PageRequest {
 };
 
 constexpr size_t kSearchMinCharacters = 3;
+// Whether a search is short enough to find the names that start with it.
+bool searchFindsPrefixes(const std::string& search);
 // A search sorts its hits by rank, so its cost grows with them: one that
 // holds more than this many names shows none and says to be more precise.
 constexpr int64_t kMaxSearchHits = 10000;

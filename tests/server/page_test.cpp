@@ -267,14 +267,19 @@ TEST(RankingPage, ListLineCountsTheHitsAndClearsTheSearch) {
       {"", false, -1, {"<p class=\"list\"><a href=\"vx_ranking.cgi?proven=1\">proven entries only</a></p>"}},
       {"", false, 1234, {"<p class=\"list\">1234 entries in the ranking &middot; <a"}},
       {"", true, 1, {"<p class=\"list\">1 proven entry &middot; <a href=\"vx_ranking.cgi\">all entries</a>"}},
-      {"e&", false, 3,
-       {"3 names hold \xE2\x80\x9C" "e&amp;\xE2\x80\x9D <a class=\"clear\" href=\"vx_ranking.cgi\">clear the search</a>",
-        "<a href=\"vx_ranking.cgi?search=e%26&amp;proven=1\">proven entries only</a>"}},
-      {"e&", true, 1,
-       {"1 proven name holds \xE2\x80\x9C" "e&amp;\xE2\x80\x9D",
+      {"ne&", false, 3,
+       {"3 names hold \xE2\x80\x9C" "ne&amp;\xE2\x80\x9D <a class=\"clear\" href=\"vx_ranking.cgi\">clear the search</a>",
+        "<a href=\"vx_ranking.cgi?search=ne%26&amp;proven=1\">proven entries only</a>"}},
+      {"ne&", true, 1,
+       {"1 proven name holds \xE2\x80\x9C" "ne&amp;\xE2\x80\x9D",
         "<a class=\"clear\" href=\"vx_ranking.cgi?proven=1\">clear the search</a>"}},
-      {"x", false, 0, {"no name holds \xE2\x80\x9Cx\xE2\x80\x9D", "clear the search"}},
-      {"x", false, -1, {"names holding \xE2\x80\x9Cx\xE2\x80\x9D <a class=\"clear\""}},
+      {"xyz", false, 0, {"no name holds \xE2\x80\x9Cxyz\xE2\x80\x9D", "clear the search"}},
+      {"xyz", false, -1, {"names holding \xE2\x80\x9Cxyz\xE2\x80\x9D <a class=\"clear\""}},
+      // Shorter searches find the names that start with them, and the line says so.
+      {"\xE7\x94\xB0", false, 2, {"2 names start with \xE2\x80\x9C\xE7\x94\xB0\xE2\x80\x9D"}},
+      {"e&", true, 1, {"1 proven name starts with \xE2\x80\x9C" "e&amp;\xE2\x80\x9D"}},
+      {"x", false, 0, {"no name starts with \xE2\x80\x9Cx\xE2\x80\x9D", "clear the search"}},
+      {"x", false, -1, {"names starting with \xE2\x80\x9Cx\xE2\x80\x9D <a class=\"clear\""}},
   };
   for (const Case& c : cases) {
     PageView view;
